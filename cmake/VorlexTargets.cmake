@@ -1,0 +1,25 @@
+# vorlex_add_test(NAME SOURCES... [LIBS ...])
+#   A GoogleTest program whose cases ctest runs one by one.
+function(vorlex_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# vorlex_add_component(NAME SOURCES... [LIBS ...])
+#   A component library: a shared library that exports exactly the four
+#   server entry points (DllRegisterServer, DllUnregisterServer,
+#   DllGetClassObject, DllCanUnloadNow) and nothing else.
+function(vorlex_add_component name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/com_frame/exports.map)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} com_frame vxplatform)
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/com_frame/exports.map -Wl,--no-undefined)
+  set_property(GLOBAL APPEND PROPERTY VORLEX_COMPONENTS ${name})
+endfunction()
