@@ -21,5 +21,19 @@ function(vorlex_add_component name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} com_frame vxplatform)
   target_link_options(${name} PRIVATE
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/com_frame/exports.map -Wl,--no-undefined)
-  set_property(GLOBAL APPEND PROPERTY VORLEX_COMPONENTS ${name})
+  # Libraries built for the tests only stay out of the installation's list.
+  if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests(/|$)")
+    set_property(GLOBAL APPEND PROPERTY VORLEX_COMPONENTS ${name})
+  endif()
+endfunction()
+
+# Writes lib/components.list: the file names of the component libraries
+# that an installation registers (see tools/vorlex_tmpl/component_manifest.h).
+function(vorlex_write_component_manifest)
+  get_property(components GLOBAL PROPERTY VORLEX_COMPONENTS)
+  set(content "")
+  foreach(component IN LISTS components)
+    string(APPEND content "$<TARGET_FILE_NAME:${component}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/components.list CONTENT "${content}")
 endfunction()

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# build.sh DIR [cmake options...]: configures (once) and builds into DIR.
+set -euo pipefail
+dir=$1; shift
+cmake -S "$(dirname "$0")/.." -B "$dir" -G Ninja "$@" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

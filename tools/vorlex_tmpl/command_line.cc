@@ -1,0 +1,47 @@
+#include "tools/vorlex_tmpl/command_line.h"
+
+std::optional<ParsedArguments> ParsedArguments::Parse(const std::vector<std::string>& args,
+                                                      const OptionSpec& spec,
+                                                      std::string* error) {
+  ParsedArguments parsed;
+  bool only_positional = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (only_positional || word == "-" || (word.rfind("--", 0) != 0 && !spec.flags.count(word))) {
+      parsed.positional_.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      only_positional = true;
+      continue;
+    }
+    std::string name = word;
+    std::optional<std::string> inline_value;
+    if (size_t eq = word.find('='); eq != std::string::npos) {
+      name = word.substr(0, eq);
+      inline_value = word.substr(eq + 1);
+    }
+    if (spec.flags.count(name) && !inline_value) {
+      parsed.flags_.insert(name);
+    } else if (spec.options.count(name)) {
+      if (inline_value) {
+        parsed.values_[name] = *inline_value;
+      } else if (i + 1 < args.size()) {
+        parsed.values_[name] = args[++i];
+      } else {
+        *error = "option " + name + " needs a value";
+        return std::nullopt;
+      }
+    } else {
+      *error = "unknown option " + word;
+      return std::nullopt;
+    }
+  }
+  return parsed;
+}
+
+std::optional<std::string> ParsedArguments::Value(const std::string& option) const {
+  auto it = values_.find(option);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}

@@ -1,0 +1,14 @@
+// The subcommands of vorlex-tmpl. Each takes the words after its name and
+// returns an ExitCode (command_line.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+int RunInstall(const std::vector<std::string>& args);
+int RunComponents(const std::vector<std::string>& args);
+int RunRegsvr(const std::vector<std::string>& args);
+
+// Points the process at the installation that --root names (VORLEX_HOME),
+// so that the registry and every path below use it.
+void UseInstallationRoot(const std::string& root);

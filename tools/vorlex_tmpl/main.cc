@@ -1,0 +1,51 @@
+// vorlex-tmpl: the project's command-line program; one subcommand per job.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/vorlex_tmpl/command_line.h"
+#include "tools/vorlex_tmpl/commands.h"
+
+namespace {
+
+struct Subcommand {
+  const char* name;
+  int (*run)(const std::vector<std::string>&);
+  const char* summary;
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"install", RunInstall, "make or update an installation and register its components"},
+    {"components", RunComponents, "list the registered component classes and product folders"},
+    {"regsvr", RunRegsvr, "register or unregister component libraries"},
+};
+
+void PrintUsage(FILE* out) {
+  std::fputs("usage: vorlex-tmpl COMMAND [options]   (COMMAND --help for its options)\n", out);
+  for (const Subcommand& command : kSubcommands) {
+    std::fprintf(out, "  %-12s %s\n", command.name, command.summary);
+  }
+  std::fputs("The installation is $VORLEX_HOME (default ~/.local/share/vorlex) or --root DIR.\n",
+             out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return kExitUsage;
+  }
+  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
+    PrintUsage(stdout);
+    return kExitOk;
+  }
+  std::vector<std::string> args(argv + 2, argv + argc);
+  for (const Subcommand& command : kSubcommands) {
+    if (std::strcmp(argv[1], command.name) == 0) return command.run(args);
+  }
+  std::fprintf(stderr, "unknown command \"%s\"\n", argv[1]);
+  PrintUsage(stderr);
+  return kExitUsage;
+}

@@ -1,0 +1,15 @@
+// String values of the registry for the tools, by path, in UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/registry/registry.h"
+
+// The value (REG_SZ data up to its first zero), or nullopt with the
+// registry's error code in *error when the key or value is missing.
+std::optional<std::string> ReadRegistryText(HKEY root, const std::string& key_path,
+                                            const std::string& value_name, LONG* error = nullptr);
+// Creates the key as needed and writes a REG_SZ value; the registry's code.
+LONG WriteRegistryText(HKEY root, const std::string& key_path, const std::string& value_name,
+                       const std::string& utf8_text);
