@@ -24,12 +24,30 @@ using DllCanUnloadNowFn = HRESULT (*)();
 using DllRegisterServerFn = HRESULT (*)();
 using DllUnregisterServerFn = HRESULT (*)();
 
-// Apartments do not exist here; these only count calls so that pairs match.
+constexpr DWORD COINIT_MULTITHREADED = 0x0;
+constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
+
+// Apartments do not exist here; these only count calls per thread so that
+// pairs match: S_OK for the first CoInitialize(Ex) on a thread, S_FALSE
+// while it is initialised already; E_INVALIDARG for a non-null `reserved`.
+// The model argument is accepted and ignored. Creation works without them.
 HRESULT CoInitialize(void* reserved);
 HRESULT CoInitializeEx(void* reserved, DWORD coinit);
 void CoUninitialize();
 
+// Errors: E_POINTER for a null ppv (otherwise *ppv is null on every
+// failure); REGDB_E_CLASSNOTREG for a context without CLSCTX_INPROC_SERVER,
+// an unregistered class, or an InprocServer32 key whose unnamed value is
+// missing, empty or not a string; REGDB_E_READREGDB when the registry
+// cannot be read; CO_E_DLLNOTFOUND when the library file is missing or
+// will not load; CO_E_ERRORINDLL when it exports no DllGetClassObject.
+// The value is a Windows-style path (optionally in double quotes) mapped
+// with HostPath; `server_info` is ignored. What DllGetClassObject answers
+// is returned as it is.
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* server_info, REFIID riid, void** ppv);
+// CoGetClassObject for IID_IClassFactory, then CreateInstance(outer, riid)
+// on the factory, whose answer (CLASS_E_NOAGGREGATION for an aggregate the
+// class refuses, ...) is returned as it is.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** ppv);
 
 // Unloads every library loaded by CoGetClassObject whose DllCanUnloadNow

@@ -63,8 +63,23 @@ struct IStream : ISequentialStream {
 // A growable stream over process memory, positioned at 0, size 0, reference
 // count 1. Windows' global-memory handle argument has no counterpart here:
 // the stream always owns its memory. Reading past the end reads what there
-// is (S_OK, fewer bytes); writing past the end grows the stream; seeking to
-// a negative position gives STG_E_INVALIDFUNCTION.
+// is (S_OK, fewer bytes); writing past the end grows the stream, and a
+// write at a position beyond the end fills the gap with zeros; seeking to a
+// negative position (or past 2^63 - 1), or with an unknown origin, gives
+// STG_E_INVALIDFUNCTION. The size is at most 2^32 - 1 bytes: SetSize or a
+// Write beyond that gives STG_E_MEDIUMFULL, one whose memory cannot be had
+// E_OUTOFMEMORY, and the stream stays as it was.
+//
+// Clone gives a second stream over the same bytes (a write through one is
+// seen by the other) with its own position, starting at the original's.
+// Commit and Revert do nothing (S_OK); LockRegion and UnlockRegion give
+// STG_E_INVALIDFUNCTION. Stat fills cbSize, type STGTY_STREAM, grfMode
+// STGM_READWRITE and zeros elsewhere (pwcsName is always null). Null buffer
+// or result pointers give STG_E_INVALIDPOINTER; a zero-byte Write accepts a
+// null buffer. Reference counting and every method are thread-safe.
+//
+// A null `stream` gives E_INVALIDARG, running out of memory E_OUTOFMEMORY.
 HRESULT CreateStreamOnMemory(IStream** stream);
-// The same stream holding a copy of `size` bytes, positioned at 0.
+// The same stream holding a copy of `size` bytes, positioned at 0; `data`
+// may be null only when `size` is 0.
 HRESULT CreateStreamOnBytes(const void* data, ULONG size, IStream** stream);

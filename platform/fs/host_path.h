@@ -8,6 +8,13 @@
 // folder that equals it case-insensitively (upper case of the ANSI code
 // page) is used; with no such entry, or more than one, the component stays
 // as written, so that a file can still be created under that name.
+//
+// Host file names are the UTF-8 form of the ANSI names: each component is
+// converted to UTF-8, and folder entries compare in their ANSI form. A path
+// with no drive and no leading separator stays relative (looked up against
+// the current folder); a leading separator means the host root. Repeated
+// separators collapse to one; a trailing one is kept; "." and ".." pass
+// unchanged. The path ends at its first zero byte.
 #pragma once
 
 #include <string>

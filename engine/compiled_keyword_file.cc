@@ -1,0 +1,123 @@
+#include "engine/compiled_keyword_file.h"
+
+#include <new>
+
+#include "engine/file_bytes.h"
+#include "engine/keyword_entry.h"
+
+using namespace engine_bytes;
+
+namespace {
+
+// Reads `size` bytes into a buffer; null when they are not all there.
+const std::uint8_t* DecodeBytes(const std::uint8_t* p, const std::uint8_t* limit, std::size_t size,
+                                ByteBuffer* out) {
+  if (!HasBytes(p, limit, size)) return nullptr;
+  out->assign(p, p + size);
+  return p + size;
+}
+
+// Counts the records of a compiled entries area; false unless they tile it
+// exactly and are no more than `entry_count`.
+bool CheckEntries(const ByteBuffer& entries, std::int32_t entry_count,
+                  std::int32_t* records_found) {
+  if (entry_count < 0) return false;
+  const std::uint8_t* p = entries.data();
+  const std::uint8_t* const limit = entries.data() + entries.size();
+  std::int64_t records = 0;
+  while (p != limit) {
+    KeywordEntryView entry;
+    p = DecodeKeywordEntry(p, limit, &entry);
+    if (p == nullptr || ++records > entry_count) return false;
+  }
+  *records_found = static_cast<std::int32_t>(records);
+  return true;
+}
+
+bool CheckBlocks(const std::vector<std::uint32_t>& offsets, const ByteBuffer& data) {
+  for (std::uint32_t offset : offsets) {
+    if (offset > data.size() || data.size() - offset < 2) return false;
+    if (LoadU16(data.data() + offset) > data.size() - offset) return false;
+  }
+  return true;
+}
+
+bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
+  const std::uint8_t* p = file.data();
+  const std::uint8_t* const limit = file.data() + file.size();
+  std::uint32_t magic = 0;
+  std::uint32_t entry_count = 0;
+  std::uint32_t entries_size = 0;
+  std::uint32_t block_count = 0;
+  std::uint32_t block_data_size = 0;
+  std::uint32_t max_ending_length = 0;
+  ByteBuffer entries;
+  ByteBuffer block_data;
+
+  p = DecodeU32(p, limit, &magic);
+  if (p == nullptr || magic != kCompiledKeywordFileMagic) return false;
+  p = DecodeU32(p, limit, &entry_count);
+  p = DecodeU32(p, limit, &entries_size);
+  p = DecodeBytes(p, limit, entries_size, &entries);
+  p = DecodeU32(p, limit, &block_count);
+  if (p == nullptr || !HasBytes(p, limit, std::size_t{block_count} * 4)) return false;
+  std::vector<std::uint32_t> offsets(block_count);
+  for (std::uint32_t& offset : offsets) p = DecodeU32(p, limit, &offset);
+  p = DecodeU32(p, limit, &block_data_size);
+  p = DecodeBytes(p, limit, block_data_size, &block_data);
+  p = DecodeU32(p, limit, &max_ending_length);
+  if (p == nullptr) return false;
+
+  std::int32_t records = 0;
+  if (!CheckEntries(entries, static_cast<std::int32_t>(entry_count), &records)) return false;
+  if (!CheckBlocks(offsets, block_data)) return false;
+  // The walk's count stands for the stored one, which may only be larger.
+  dictionary->Assign(std::move(entries), records, std::move(offsets), std::move(block_data),
+                     static_cast<std::int32_t>(max_ending_length));
+  dictionary->StampSetIndex();
+  return true;
+}
+
+}  // namespace
+
+bool DecodeCompiledKeywordFile(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
+  dictionary->Clear();
+  try {
+    if (Decode(file, dictionary)) return true;
+  } catch (const std::bad_alloc&) {
+  }
+  dictionary->Clear();
+  return false;
+}
+
+ByteBuffer EncodeCompiledKeywordFile(const KeywordDictionary& dictionary) {
+  ByteBuffer out;
+  const ByteBuffer& entries = dictionary.entries();
+  const ByteBuffer& blocks = dictionary.block_data();
+  out.reserve(20 + entries.size() + 4 * dictionary.block_count() + blocks.size());
+  AppendU32(&out, kCompiledKeywordFileMagic);
+  AppendU32(&out, static_cast<std::uint32_t>(dictionary.entry_count()));
+  AppendU32(&out, static_cast<std::uint32_t>(entries.size()));
+  AppendBytes(&out, entries.data(), entries.size());
+  AppendU32(&out, dictionary.block_count());
+  for (std::uint32_t offset : dictionary.block_offsets()) AppendU32(&out, offset);
+  AppendU32(&out, static_cast<std::uint32_t>(blocks.size()));
+  AppendBytes(&out, blocks.data(), blocks.size());
+  AppendU32(&out, static_cast<std::uint32_t>(dictionary.max_ending_length()));
+  return out;
+}
+
+bool ReadCompiledKeywordFile(KeywordDictionary* dictionary, std::string_view path) {
+  dictionary->Clear();
+  ByteBuffer file;
+  if (ReadFileBytes(path, &file) != FileReadStatus::kOk) return false;
+  return DecodeCompiledKeywordFile(file, dictionary);
+}
+
+bool WriteCompiledKeywordFile(const KeywordDictionary& dictionary, std::string_view path) {
+  try {
+    return WriteFileBytes(path, EncodeCompiledKeywordFile(dictionary));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}

@@ -1,0 +1,122 @@
+#include "engine/keyword_dictionary.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/ending_block.h"
+#include "engine/keyword_entry.h"
+
+void KeywordDictionary::Clear() {
+  block_offsets_ = {};
+  block_data_ = {};
+  block_dedup_index_ = {};
+  max_ending_length_ = 0;
+  entries_ = {};
+  entry_count_ = 0;
+}
+
+bool KeywordDictionary::SetSetIndex(std::uint32_t position) {
+  set_index_ = static_cast<std::uint16_t>(position % kSetIndexLimit);
+  return position < kSetIndexLimit;
+}
+
+std::span<const std::uint8_t> KeywordDictionary::BlockBytes(std::uint16_t id) const {
+  if (id == 0 || id > block_offsets_.size()) return {};
+  const std::uint32_t offset = block_offsets_[id - 1];
+  if (offset >= block_data_.size()) return {};
+  return std::span<const std::uint8_t>(block_data_).subspan(offset);
+}
+
+std::uint64_t KeywordDictionary::BlockDigest(std::span<const std::uint8_t> block) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (std::uint8_t b : block) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+std::uint16_t KeywordDictionary::FindBlock(std::span<const std::uint8_t> block) const {
+  const auto [first, last] = block_dedup_index_.equal_range(BlockDigest(block));
+  for (auto it = first; it != last; ++it) {
+    const std::span<const std::uint8_t> stored = BlockBytes(it->second);
+    if (stored.size() >= block.size() && std::equal(block.begin(), block.end(), stored.begin())) {
+      return it->second;
+    }
+  }
+  return 0;
+}
+
+std::uint16_t KeywordDictionary::AddBlock(std::span<const std::uint8_t> block) {
+  if (block_offsets_.size() >= kMaxEndingBlocks) return 0;
+  block_offsets_.push_back(static_cast<std::uint32_t>(block_data_.size()));
+  block_data_.insert(block_data_.end(), block.begin(), block.end());
+  const auto id = static_cast<std::uint16_t>(block_offsets_.size());
+  block_dedup_index_.emplace(BlockDigest(block), id);
+  return id;
+}
+
+void KeywordDictionary::ReleaseBlockDedupIndex() { block_dedup_index_ = {}; }
+
+bool KeywordDictionary::EndingTest(std::uint16_t block_id, const std::uint8_t* ending,
+                                   std::size_t length) const {
+  if (block_id == 0) return length == 0;
+  return EndingBlockAccepts(BlockBytes(block_id), ending, length);
+}
+
+void KeywordDictionary::RaiseMaxEndingLength(std::int32_t length) {
+  max_ending_length_ = std::max(max_ending_length_, length);
+}
+
+const std::uint8_t* KeywordDictionary::FirstEntry() const {
+  return entries_.empty() ? nullptr : entries_.data();
+}
+
+const std::uint8_t* KeywordDictionary::NextEntry(const std::uint8_t* entry) const {
+  const std::size_t offset = static_cast<std::size_t>(entry - entries_.data());
+  const std::size_t length = EntryRecordLength(entry);
+  // A zero length cannot occur in checked records; it must not loop.
+  if (length == 0 || length >= entries_.size() - offset) return nullptr;
+  const std::uint8_t* next = entry + length;
+  return entries_.size() - (offset + length) >= kEntryFixedSize ? next : nullptr;
+}
+
+bool KeywordDictionary::ContainsEntry(const std::uint8_t* entry) const {
+  const auto address = reinterpret_cast<std::uintptr_t>(entry);
+  const auto begin = reinterpret_cast<std::uintptr_t>(entries_.data());
+  return !entries_.empty() && address >= begin && address - begin < entries_.size();
+}
+
+void KeywordDictionary::Assign(ByteBuffer entries, std::int32_t entry_count,
+                               std::vector<std::uint32_t> block_offsets, ByteBuffer block_data,
+                               std::int32_t max_ending_length) {
+  Clear();
+  entries_ = std::move(entries);
+  entry_count_ = entry_count;
+  block_offsets_ = std::move(block_offsets);
+  block_data_ = std::move(block_data);
+  max_ending_length_ = max_ending_length;
+}
+
+void KeywordDictionary::StampSetIndex() {
+  for (const std::uint8_t* e = FirstEntry(); e != nullptr; e = NextEntry(e)) {
+    std::uint8_t* flags = entries_.data() + (e - entries_.data()) + kEntryFlagsOffset;
+    const std::uint16_t kept = engine_bytes::LoadU16(flags) & ~kEntrySetIndexMask;
+    engine_bytes::StoreU16(flags, static_cast<std::uint16_t>(kept | set_index_));
+  }
+}
+
+KeywordDictionary::Mark KeywordDictionary::GetMark() const {
+  return {entries_.size(), entry_count_, block_offsets_.size(), block_data_.size(),
+          max_ending_length_};
+}
+
+void KeywordDictionary::RollBackTo(const Mark& mark) {
+  entries_.resize(mark.entries_size);
+  entry_count_ = mark.entry_count;
+  if (block_offsets_.size() > mark.block_count) {
+    for (auto it = block_dedup_index_.begin(); it != block_dedup_index_.end();) {
+      it = it->second > mark.block_count ? block_dedup_index_.erase(it) : std::next(it);
+    }
+    block_offsets_.resize(mark.block_count);
+  }
+  block_data_.resize(mark.block_data_size);
+  max_ending_length_ = mark.max_ending_length;
+}

@@ -1,0 +1,95 @@
+// KeywordDictionary: the compiled form of one keyword set. The compiler
+// fills it, the compiled file reader loads it, the matcher searches it. Its
+// two byte buffers hold the records of keyword_entry.h and ending_block.h
+// verbatim, as compiled files store them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/byte_coding.h"
+
+// Ending block ids run from 1 to this; 0 means "no ending".
+constexpr std::uint32_t kMaxEndingBlocks = 65535;
+
+class KeywordDictionary {
+ public:
+  KeywordDictionary() = default;
+  KeywordDictionary(const KeywordDictionary&) = delete;  // large; owned by one set
+  KeywordDictionary& operator=(const KeywordDictionary&) = delete;
+
+  // Releases the buffers and the offsets; counts, sizes and the max ending
+  // length become 0. The set index stays.
+  void Clear();
+
+  // Stores position modulo 16384 (its low 14 bits); true when it fitted.
+  bool SetSetIndex(std::uint32_t position);
+  std::uint16_t set_index() const { return set_index_; }
+
+  // --- Ending blocks ---
+  std::uint32_t block_count() const { return static_cast<std::uint32_t>(block_offsets_.size()); }
+  const std::vector<std::uint32_t>& block_offsets() const { return block_offsets_; }
+  const ByteBuffer& block_data() const { return block_data_; }
+  // The bytes from block `id`'s offset to the end of the block data; empty
+  // for id 0, an unknown id or an offset outside the data.
+  std::span<const std::uint8_t> BlockBytes(std::uint16_t id) const;
+  // The id of a stored block with exactly these bytes, found through the
+  // dedup index; 0 when there is none.
+  std::uint16_t FindBlock(std::span<const std::uint8_t> block) const;
+  // Appends a block and returns its id (the new block count); 0, and nothing
+  // stored, when 65535 blocks are stored already.
+  std::uint16_t AddBlock(std::span<const std::uint8_t> block);
+  // The dedup index serves the compiler only; matching releases it.
+  void ReleaseBlockDedupIndex();
+
+  // Ending test: block id 0 accepts exactly the empty ending; an unknown id
+  // nothing; otherwise the block decides (EndingBlockAccepts).
+  bool EndingTest(std::uint16_t block_id, const std::uint8_t* ending, std::size_t length) const;
+
+  std::int32_t max_ending_length() const { return max_ending_length_; }
+  void RaiseMaxEndingLength(std::int32_t length);
+
+  // --- Entries ---
+  const ByteBuffer& entries() const { return entries_; }
+  std::int32_t entry_count() const { return entry_count_; }
+  // Appends one finished record (see AppendKeywordEntry).
+  ByteBuffer& mutable_entries() { return entries_; }
+  void CountEntry() { ++entry_count_; }
+  // Entry walk; null at the end. REQUIRES: the records tile the buffer.
+  const std::uint8_t* FirstEntry() const;
+  const std::uint8_t* NextEntry(const std::uint8_t* entry) const;
+  // Whether `entry` starts inside this dictionary's entries.
+  bool ContainsEntry(const std::uint8_t* entry) const;
+
+  // Takes over checked content (the compiled file reader's).
+  void Assign(ByteBuffer entries, std::int32_t entry_count, std::vector<std::uint32_t> block_offsets,
+              ByteBuffer block_data, std::int32_t max_ending_length);
+  // Sets bits 0..13 of every entry's flags to the set index.
+  void StampSetIndex();
+
+  // What the compiler needs to undo a group that fails half-way.
+  struct Mark {
+    std::size_t entries_size;
+    std::int32_t entry_count;
+    std::size_t block_count;
+    std::size_t block_data_size;
+    std::int32_t max_ending_length;
+  };
+  Mark GetMark() const;
+  void RollBackTo(const Mark& mark);
+
+ private:
+  static std::uint64_t BlockDigest(std::span<const std::uint8_t> block);
+
+  std::vector<std::uint32_t> block_offsets_;
+  ByteBuffer block_data_;
+  // digest of a block's bytes -> ids of the blocks with that digest
+  std::unordered_multimap<std::uint64_t, std::uint16_t> block_dedup_index_;
+  std::int32_t max_ending_length_ = 0;
+  ByteBuffer entries_;
+  std::int32_t entry_count_ = 0;
+  std::uint16_t set_index_ = 0;
+};

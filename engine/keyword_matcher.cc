@@ -1,0 +1,185 @@
+#include "engine/keyword_matcher.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "engine/keyword_entry.h"
+#include "engine/keyword_hash.h"
+#include "engine/tail_index.h"
+
+namespace {
+
+// No ending test accepts an ending longer than a block's length byte can
+// say, so a larger max ending length (possible in a damaged file) is cut.
+constexpr std::int32_t kLongestTestedEnding = 255;
+
+std::size_t NextSpace(const char* text, std::size_t from, std::size_t length) {
+  const void* space = from < length ? std::memchr(text + from, ' ', length - from) : nullptr;
+  return space == nullptr ? length
+                          : static_cast<std::size_t>(static_cast<const char*>(space) - text);
+}
+
+bool Report(std::vector<KeywordMatch>* matches, std::size_t length, std::uint16_t set_index,
+            std::int16_t group) {
+  if (matches->size() >= kMaxMatchesPerPosition) return false;
+  matches->push_back({static_cast<std::int32_t>(length), set_index, group});
+  return true;
+}
+
+}  // namespace
+
+MatchList::MatchList() {
+  matches_.reserve(kMaxMatchesPerPosition);
+  prefix_hashes_.reserve(256);
+}
+
+void KeywordMatcher::Clear() {
+  dictionaries_ = {};
+  slots_ = {};
+  mask_ = 0;
+  max_ending_length_ = 0;
+}
+
+bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionaries) {
+  Clear();
+  try {
+    dictionaries_.assign(dictionaries.begin(),
+                         dictionaries.begin() +
+                             static_cast<std::ptrdiff_t>(std::min(dictionaries.size(), kMaxIndexedSets)));
+    std::uint64_t entries = 0;
+    for (const KeywordDictionary* d : dictionaries_) {
+      for (const std::uint8_t* e = d->FirstEntry(); e != nullptr; e = d->NextEntry(e)) ++entries;
+      max_ending_length_ = std::max(max_ending_length_, d->max_ending_length());
+    }
+    max_ending_length_ = std::min(max_ending_length_, kLongestTestedEnding);
+    std::uint64_t size = 1;
+    while (size <= 4 * entries) size <<= 1;
+    slots_.resize(size);
+    mask_ = static_cast<std::uint32_t>(size - 1);
+
+    for (std::size_t k = 0; k < dictionaries_.size(); ++k) {
+      const KeywordDictionary& d = *dictionaries_[k];
+      for (const std::uint8_t* e = d.FirstEntry(); e != nullptr; e = d.NextEntry(e)) {
+        const std::uint16_t named = EntryFlags(e) & kEntrySetIndexMask;
+        const bool consistent = named < dictionaries_.size() && dictionaries_[named]->ContainsEntry(e);
+        std::uint32_t i = static_cast<std::uint32_t>(EntryHash(e)) & mask_;
+        for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) i = (i + step) & mask_;
+        slots_[i] = {e, EntryHash(e), consistent ? named : kInconsistentEntry};
+      }
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    Clear();
+    return false;
+  }
+}
+
+bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList* list) const {
+  list->matches_.clear();
+  if (slots_.empty()) return true;
+
+  // Candidate ends of the first word.
+  std::size_t candidates[kMaxCandidateLengths];
+  std::size_t count = 0;
+  std::size_t end = NextSpace(text, 0, length);
+  candidates[count++] = end;
+  while (count < kMaxCandidateLengths && length - end > 3 && text[end] == ' ' &&
+         (text[end + 1] == '-' || text[end + 1] == '/') && text[end + 2] == ' ') {
+    end = NextSpace(text, end + 3, length);
+    candidates[count++] = end;
+  }
+
+  // Running hashes of every prefix up to the longest candidate.
+  std::vector<std::uint32_t>& prefix = list->prefix_hashes_;
+  prefix.resize(end + 1);
+  prefix[0] = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    prefix[i + 1] = KeywordHashStep(prefix[i], static_cast<std::uint8_t>(text[i]));
+  }
+
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::size_t word = candidates[c];
+    const std::size_t longest_ending =
+        std::min(static_cast<std::size_t>(std::max(max_ending_length_, 0)), word);
+    for (std::size_t ending = 0; ending <= longest_ending; ++ending) {
+      const std::size_t stem = word - ending;
+      const std::int32_t hash = KeywordHashFinish(prefix[stem]);
+      std::uint32_t i = static_cast<std::uint32_t>(hash) & mask_;
+      for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) {
+        if (!TestEntry(slots_[i], hash, bytes, length, stem, ending, list)) return false;
+        i = (i + step) & mask_;
+      }
+    }
+  }
+  return true;
+}
+
+bool KeywordMatcher::TestEntry(const Slot& slot, std::int32_t hash, const std::uint8_t* text,
+                               std::size_t length,
+                               std::size_t stem_length, std::size_t ending_length,
+                               MatchList* list) const {
+  if (slot.set_index == kInconsistentEntry) return false;
+  const std::uint8_t* e = slot.entry;
+  if (slot.hash != hash || EntryStemLength(e) != stem_length ||
+      std::memcmp(EntryStem(e), text, stem_length) != 0) {
+    return true;
+  }
+  const KeywordDictionary& dictionary = *dictionaries_[slot.set_index];
+  if (!dictionary.EndingTest(EntryBlockId(e), text + stem_length, ending_length)) return true;
+
+  const std::uint16_t flags = EntryFlags(e);
+  const std::uint8_t* const record_end = e + EntryRecordLength(e);
+  const std::uint8_t* after_stem = EntryStem(e) + stem_length;
+  if (flags & kEntryHasOwnGroup) {
+    if (record_end - after_stem < static_cast<std::ptrdiff_t>(kEntryOwnGroupSize)) return true;
+    if (!Report(&list->matches_, stem_length + ending_length, slot.set_index,
+                engine_bytes::LoadI16(after_stem))) {
+      return false;
+    }
+    after_stem += kEntryOwnGroupSize;
+  }
+  if (flags & kEntryHasTailIndex) {
+    return MatchTails(dictionary, slot.set_index, after_stem, record_end, text, length,
+                      stem_length + ending_length, list);
+  }
+  return true;
+}
+
+bool KeywordMatcher::MatchTails(const KeywordDictionary& dictionary, std::uint16_t set_index,
+                                const std::uint8_t* tail_index, const std::uint8_t* record_end,
+                                const std::uint8_t* text, std::size_t length,
+                                std::size_t head_length, MatchList* list) const {
+  // The phrase goes on after the head word and one byte.
+  std::size_t t = head_length + 1;
+  if (t > length) return true;
+  std::size_t remaining = length - t;
+
+  const std::uint8_t* records = nullptr;
+  std::size_t prefix_length = 0;
+  if (!FindTailList(tail_index, record_end, text + t, remaining, &records, &prefix_length)) {
+    return true;
+  }
+  t += prefix_length;
+  remaining -= prefix_length;
+
+  TailRecordReader reader(records, record_end);
+  TailRecordView record;
+  while (reader.Next(&record)) {
+    const std::size_t k = record.text_length;
+    if (k > remaining || std::memcmp(record.text, text + t, k) != 0) continue;
+    const std::size_t ending_start = t + k;
+    const std::size_t ending_limit = remaining - k;
+    const void* space = std::memchr(text + ending_start, ' ', ending_limit);
+    const std::size_t ending_length =
+        space == nullptr ? ending_limit
+                         : static_cast<std::size_t>(static_cast<const std::uint8_t*>(space) -
+                                                    (text + ending_start));
+    if (dictionary.EndingTest(record.block_id, text + ending_start, ending_length) &&
+        !Report(&list->matches_, ending_start + ending_length, set_index, record.group)) {
+      return false;
+    }
+  }
+  return true;
+}

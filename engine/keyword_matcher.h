@@ -1,0 +1,90 @@
+// KeywordMatcher: one hash table over the KeywordEntry records of every
+// indexed keyword set, and FindMatches, which reports every keyword and
+// phrase of every set that starts at a position of a normalised text.
+//
+// The table is an open-addressing table of size a power of two greater
+// than 4 x the number of entries (1 when there are none), so at most a
+// quarter full. An entry goes into the first free slot of the probe
+// sequence from (hash AND mask) on, stepping by 1, 2, 3, ... with
+// wrap-around; lookups walk the same sequence up to the first free slot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/keyword_dictionary.h"
+
+constexpr std::size_t kMaxIndexedSets = 1024;
+constexpr std::size_t kMaxMatchesPerPosition = 2048;
+constexpr std::size_t kMaxCandidateLengths = 10;
+
+struct KeywordMatch {
+  std::int32_t length;     // bytes of the text, from the word's start, covered
+  std::uint16_t set_index;  // the matching entry's set (flags bits 0..13)
+  std::int16_t group;      // own group of the head word, or the tail's group
+};
+
+// The matches of one position, and scratch that FindMatches reuses so that
+// it allocates nothing once warm. One per caller; not shared across threads.
+class MatchList {
+ public:
+  MatchList();
+  std::span<KeywordMatch> matches() { return matches_; }
+  std::span<const KeywordMatch> matches() const { return matches_; }
+
+ private:
+  friend class KeywordMatcher;
+  std::vector<KeywordMatch> matches_;
+  std::vector<std::uint32_t> prefix_hashes_;  // running hash of each prefix
+};
+
+class KeywordMatcher {
+ public:
+  KeywordMatcher() = default;
+  KeywordMatcher(const KeywordMatcher&) = delete;  // holds references into the sets
+  KeywordMatcher& operator=(const KeywordMatcher&) = delete;
+
+  // Indexes the dictionaries at positions 0 to 1023 of `dictionaries` (the
+  // dictionary at position k belongs to set index k), replacing any earlier
+  // content. The dictionaries must outlive the matcher's use and stay
+  // unchanged. False when memory runs out (the matcher is then empty).
+  bool Build(std::span<const KeywordDictionary* const> dictionaries);
+  void Clear();
+
+  // Reports into *list every match at the start of text[0, length): for
+  // each candidate end of the first word (the word, and up to 9 more words
+  // joined by " - " or " / "), each split into stem and ending of at most
+  // the max ending length, the entries of that stem whose ending block
+  // accepts the ending, with their own group and their tails. False when
+  // more than 2048 matches are found, or an entry found through the table
+  // does not lie in the dictionary its flags name.
+  bool FindMatches(const char* text, std::size_t length, MatchList* list) const;
+
+  std::size_t table_size() const { return slots_.size(); }
+  std::int32_t max_ending_length() const { return max_ending_length_; }
+
+ private:
+  struct Slot {
+    const std::uint8_t* entry = nullptr;  // null: free
+    std::int32_t hash = 0;                // the entry's stored hash
+    // The set its flags name, or kInconsistentEntry when the entry does
+    // not lie in that set's dictionary.
+    std::uint16_t set_index = 0;
+  };
+  static constexpr std::uint16_t kInconsistentEntry = 0xFFFF;
+
+  // Step for one entry on the probe walk of `hash`; false fails FindMatches.
+  bool TestEntry(const Slot& slot, std::int32_t hash, const std::uint8_t* text, std::size_t length,
+                 std::size_t stem_length, std::size_t ending_length, MatchList* list) const;
+  bool MatchTails(const KeywordDictionary& dictionary, std::uint16_t set_index,
+                  const std::uint8_t* tail_index, const std::uint8_t* record_end,
+                  const std::uint8_t* text, std::size_t length, std::size_t head_length,
+                  MatchList* list) const;
+
+  std::vector<const KeywordDictionary*> dictionaries_;
+  std::vector<Slot> slots_;
+  std::uint32_t mask_ = 0;
+  std::int32_t max_ending_length_ = 0;
+};

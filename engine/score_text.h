@@ -1,0 +1,30 @@
+// ScoreText: one integer score per keyword set for a normalised text.
+//
+// At each word of the text every match that FindMatches reports belongs to
+// a (set, length) pair; each distinct pair adds to its set the mean weight
+// (integer division, toward zero) of its matches. Overlapping phrases that
+// start at different words count separately.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/group_weights.h"
+#include "engine/keyword_matcher.h"
+
+class KeywordSetList;
+
+// Adds the scores of `text` into `scores`, by set index. Scores add with
+// 32-bit wrap-around. False when FindMatches fails or a match names a set
+// beyond `scores`; the scores are then partial.
+bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
+               std::span<const std::int32_t, kGroupWeightCount> group_weights,
+               std::span<std::int32_t> scores);
+
+// The same over a set list, whose matcher is built first if it is not valid
+// (a matcher that cannot be built fails). REQUIRES: scores.size() >= the
+// number of sets.
+bool ScoreText(KeywordSetList& sets, std::string_view text,
+               std::span<const std::int32_t, kGroupWeightCount> group_weights,
+               std::span<std::int32_t> scores);

@@ -1,0 +1,9 @@
+#include "platform/shell/last_error.h"
+
+namespace {
+thread_local DWORD t_last_error = 0;
+}  // namespace
+
+DWORD GetLastError() { return t_last_error; }
+
+void SetLastError(DWORD code) { t_last_error = code; }

@@ -1,0 +1,144 @@
+#include "platform/shell/temp_file_name.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "platform/shell/last_error.h"
+#include "platform/shell/path_limits.h"
+#include "tests/support/temp_installation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFileNameTest : public ::testing::Test {
+ protected:
+  TempInstallation installation_;
+  const std::string folder_ = installation_.root();
+};
+
+TEST_F(TempFileNameTest, GivenNumberBuildsTheNameOnly) {
+  struct Row {
+    std::string path;
+    const char* prefix;
+    UINT unique;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {folder_, "abcdef", 0x1A, folder_ + "\\abc001A.TMP"},
+      {folder_ + "/", "ab", 0x12345, folder_ + "/ab12345.TMP"},
+      {folder_ + "\\", "x", 0xBEEF, folder_ + "\\xBEEF.TMP"},
+      {folder_, "", 1, folder_ + "\\0001.TMP"},
+      {folder_, nullptr, 0xFFFF, folder_ + "\\FFFF.TMP"},
+      {folder_, "\xEF\xF0\xE8\xEC", 0x20, folder_ + "\\\xEF\xF0\xE8" "0020.TMP"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    char out[MAX_PATH] = {};
+    EXPECT_EQ(GetTempFileNameA(row.path.c_str(), row.prefix, row.unique, out), row.unique);
+    EXPECT_EQ(std::string(out), row.expected);
+  }
+  EXPECT_TRUE(fs::is_empty(folder_)) << "a given number creates no file";
+}
+
+TEST_F(TempFileNameTest, PickedNumberCreatesAnEmptyUniqueFile) {
+  const std::regex form(std::regex_replace(folder_, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                        R"(\\pre[0-9A-F]{4}\.TMP)");
+  std::set<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    char out[MAX_PATH] = {};
+    const UINT number = GetTempFileNameA(folder_.c_str(), "prefix", 0, out);
+    ASSERT_NE(number, 0u);
+    ASSERT_LE(number, 0xFFFFu);
+    const std::string name(out);
+    EXPECT_TRUE(std::regex_match(name, form)) << name;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", number);
+    EXPECT_NE(name.find(hex), std::string::npos) << "the name carries the number";
+    const std::string host = folder_ + "/" + name.substr(folder_.size() + 1);
+    EXPECT_TRUE(fs::is_regular_file(host)) << host;
+    EXPECT_EQ(fs::file_size(host), 0u);
+    EXPECT_TRUE(names.insert(name).second) << "picked twice: " << name;
+  }
+}
+
+TEST_F(TempFileNameTest, TakenNamesAreSkippedUntilNoneIsLeft) {
+  // Every name of the prefix but one exists (0x1234 is left free).
+  constexpr UINT kFree = 0x1234;
+  for (UINT number = 1; number <= 0xFFFF; ++number) {
+    if (number == kFree) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "/k%04X.TMP", number);
+    std::ofstream(folder_ + name) << "kept";
+  }
+  char out[MAX_PATH] = {};
+  EXPECT_EQ(GetTempFileNameA(folder_.c_str(), "k", 0, out), kFree);
+  EXPECT_EQ(std::string(out), folder_ + "\\k1234.TMP");
+
+  SetLastError(0);
+  EXPECT_EQ(GetTempFileNameA(folder_.c_str(), "k", 0, out), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  std::ifstream kept(folder_ + "/k0001.TMP");
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "kept") << "an existing file is never touched";
+}
+
+TEST_F(TempFileNameTest, FolderIsFoundIgnoringCase) {
+  fs::create_directory(folder_ + "/Temp Files");
+  const std::string windows_style = folder_ + "\\TEMP FILES";
+  char out[MAX_PATH] = {};
+  ASSERT_NE(GetTempFileNameA(windows_style.c_str(), "abc", 0, out), 0u);
+  EXPECT_EQ(std::string(out).substr(0, windows_style.size() + 4), windows_style + "\\abc");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ + "/Temp Files"), fs::directory_iterator()), 1);
+}
+
+TEST_F(TempFileNameTest, EmptyPathIsTheCurrentFolder) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder_);
+  char out[MAX_PATH] = {};
+  const UINT number = GetTempFileNameA("", "cur", 0, out);
+  fs::current_path(previous);
+  ASSERT_NE(number, 0u);
+  EXPECT_EQ(std::string(out).substr(0, 3), "cur");
+  EXPECT_TRUE(fs::is_regular_file(folder_ + "/" + out));
+}
+
+TEST_F(TempFileNameTest, FailuresGiveZeroAndTheReason) {
+  const std::string missing = folder_ + "\\no such folder";
+  const std::string too_long = folder_ + "/" + std::string(MAX_PATH, 'x');
+  fs::create_directories(too_long);
+  const std::string file = folder_ + "/plain file";
+  { std::ofstream(file) << "x"; }
+  struct Row {
+    const char* name;
+    const char* path;
+    UINT unique;
+    bool with_out;
+    LONG error;
+  };
+  const Row rows[] = {
+      {"missing folder, picked number", missing.c_str(), 0, true, ERROR_PATH_NOT_FOUND},
+      {"missing folder, given number", missing.c_str(), 5, true, ERROR_PATH_NOT_FOUND},
+      {"a file, not a folder", file.c_str(), 0, true, ERROR_PATH_NOT_FOUND},
+      {"name longer than MAX_PATH", too_long.c_str(), 0, true, ERROR_BUFFER_OVERFLOW},
+      {"null path", nullptr, 0, true, ERROR_INVALID_PARAMETER},
+      {"null out", folder_.c_str(), 0, false, ERROR_INVALID_PARAMETER},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    char out[MAX_PATH] = "untouched";
+    SetLastError(0);
+    EXPECT_EQ(GetTempFileNameA(row.path, "abc", row.unique, row.with_out ? out : nullptr), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(row.error));
+    EXPECT_STREQ(out, "untouched");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Runs the built vorlex-tmpl program against a temporary installation.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "folders/product_registry.h"
+#include "tests/support/temp_installation.h"
+#include "tools/vorlex_tmpl/registry_text.h"
+
+namespace {
+
+struct RunResult {
+  int exit_code;
+  std::string output;  // standard output and standard error together
+};
+
+RunResult Run(const std::string& arguments) {
+  std::string command = std::string(VORLEX_TMPL_PATH) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  RunResult result{-1, ""};
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Folder(const char* name) {
+  return ReadRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, name).value_or("(missing)");
+}
+
+TEST(VorlexTmplTest, InstallWritesTheProductFoldersAndIsRepeatable) {
+  TempInstallation installation;
+  RunResult first = Run("install");
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  EXPECT_EQ(Folder(kFolderRoot), installation.root() + "/");
+  EXPECT_EQ(Folder(kFolderRootLocal), installation.root() + "/");
+  EXPECT_EQ(Folder(kFolderTdx), installation.root() + "/TDX/");
+
+  RunResult second = Run("install");
+  ASSERT_EQ(second.exit_code, 0) << second.output;
+  EXPECT_EQ(second.output.find("folder \""), std::string::npos) << second.output;
+}
+
+TEST(VorlexTmplTest, InstallKeepsAChangedFolderUnlessForced) {
+  TempInstallation installation;
+  ASSERT_EQ(Run("install").exit_code, 0);
+  ASSERT_EQ(WriteRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, kFolderTdx, "/data/tdx/"),
+            ERROR_SUCCESS);
+
+  RunResult kept = Run("install");
+  EXPECT_EQ(kept.exit_code, 0);
+  EXPECT_NE(kept.output.find("--force"), std::string::npos) << kept.output;
+  EXPECT_EQ(Folder(kFolderTdx), "/data/tdx/");
+
+  ASSERT_EQ(Run("install --force").exit_code, 0);
+  EXPECT_EQ(Folder(kFolderTdx), installation.root() + "/TDX/");
+}
+
+TEST(VorlexTmplTest, InstallUnderRootOption) {
+  TempInstallation installation;
+  const std::string other = installation.Path("other");
+  ASSERT_EQ(Run("install --root " + other).exit_code, 0);
+  RunResult listed = Run("components --json --root " + other);
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  EXPECT_NE(listed.output.find("\"TDX\":\"" + other + "/TDX/\""), std::string::npos)
+      << listed.output;
+}
+
+TEST(VorlexTmplTest, ExitCodes) {
+  TempInstallation installation;
+  struct Row {
+    const char* arguments;
+    int exit_code;
+  };
+  const Row rows[] = {
+      {"", 2},
+      {"frobnicate", 2},
+      {"--help", 0},
+      {"install --help", 0},
+      {"install --bogus", 2},
+      {"install --root", 2},
+      {"components", 3},  // nothing installed yet
+      {"regsvr", 2},
+      {"regsvr /no/such/library.so", 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments);
+    RunResult result = Run(row.arguments);
+    EXPECT_EQ(result.exit_code, row.exit_code) << result.output;
+  }
+}
+
+}  // namespace
