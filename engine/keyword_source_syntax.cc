@@ -73,8 +73,9 @@ void ReadForms(std::string_view text, std::vector<SourceForm>* forms) {
     return;
   }
   const std::size_t final_brace = text.size() - 1;
-  std::size_t start = 1;
-  for (;;) {
+  // Forms lie between the braces: "{}" holds none, and a comma just before
+  // the final brace ends the last form.
+  for (std::size_t start = 1; start < final_brace;) {
     std::size_t q = start;
     while (text[q] != ',' && text[q] != '}') ++q;  // stops at the final brace at the latest
     const bool dropped = text[q] == ','
@@ -83,7 +84,6 @@ void ReadForms(std::string_view text, std::vector<SourceForm>* forms) {
     if (!dropped) {
       forms->push_back({text.substr(start, q - start), static_cast<std::uint8_t>(text[start - 1])});
     }
-    if (q == final_brace) return;
     start = q + 1;
   }
 }

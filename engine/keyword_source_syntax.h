@@ -62,8 +62,11 @@ struct SourceForm {
 bool IsVariantList(std::string_view text);
 
 // Appends the forms of a head or a tail to *forms: the forms of a variant
-// list, or the whole text as its only form. In a list, a form ends at the
-// next comma or closing brace; it is dropped when the comma that ends it
-// has a space directly before or after it, or when a closing brace that is
-// not the final one ends it. A list may thus yield no form ({}).
+// list, or the whole text as its only form. In a list, the forms lie
+// between the braces; scanning from the start, a form ends at the next comma
+// or closing brace; it is dropped when the comma that ends it has a space
+// directly before or after it, or when a closing brace that is not the
+// final one ends it. An empty form stands between two commas or after the
+// opening brace ({,a}); none follows a comma before the final brace. A
+// list may yield no form ({} or {a ,}).
 void ReadForms(std::string_view text, std::vector<SourceForm>* forms);

@@ -92,7 +92,8 @@ bool BuildTailIndex(std::span<const TailEntry> entries, ByteBuffer* index) {
 }
 
 TailRecordReader::TailRecordReader(const std::uint8_t* list, const std::uint8_t* limit)
-    : p_(DecodePackedCount(list, limit, &left_)), limit_(limit) {
+    : p_(nullptr), limit_(limit) {
+  p_ = DecodePackedCount(list, limit, &left_);
   if (p_ == nullptr) left_ = 0;
 }
 

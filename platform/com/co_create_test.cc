@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/guid_text.h"
@@ -204,6 +205,29 @@ TEST_F(CoCreateTest, FreeUnusedLibrariesUnloadsOnlyIdleLibraries) {
                              object.put_void()),
             S_OK);
   EXPECT_EQ(CoLoadedLibraryCount(), 1);
+}
+
+// Creation and unloading from several threads at once: every creation
+// succeeds and the table ends empty (races show in the sanitizer build).
+TEST_F(CoCreateTest, CreationAndUnloadingFromSeveralThreads) {
+  RegisterServer(CLSID_StubObject, STUB_SERVER_LIBRARY);
+  constexpr int kThreads = 4;
+  constexpr int kCreationsEach = 100;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < kCreationsEach; ++i) {
+        ComPtr<IUnknown> object;
+        ASSERT_EQ(CoCreateInstance(CLSID_StubObject, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                   object.put_void()),
+                  S_OK);
+      }
+    });
+  }
+  for (int i = 0; i < kThreads * kCreationsEach; ++i) CoFreeUnusedLibraries();
+  for (std::thread& thread : threads) thread.join();
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(CoLoadedLibraryCount(), 0);
 }
 
 TEST_F(CoCreateTest, LoadFailuresAreTracedOnlyWhenAsked) {

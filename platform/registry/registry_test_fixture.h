@@ -11,20 +11,7 @@
 #include "tests/support/temp_installation.h"
 
 class RegistryTest : public testing::Test {
- protected:
-  void SetUp() override { handles_before_ = RegOpenHandleCount(); }
-  void TearDown() override { EXPECT_EQ(RegOpenHandleCount(), handles_before_) << "a handle leaked"; }
-
-  // Creates (or opens) HKLM\path with full access; fails the test otherwise.
-  HKEY CreateKey(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE) {
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS)
-        << path;
-    return key;
-  }
-
+ public:
   static LONG SetString(HKEY key, const char* name, const std::string& text) {
     return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>(text.size() + 1));
@@ -41,6 +28,22 @@ class RegistryTest : public testing::Test {
     if (error != ERROR_SUCCESS) return "error " + std::to_string(error);
     data.resize(size);
     return data;
+  }
+
+  // Creates (or opens) root\path with full access; fails the test otherwise.
+  static HKEY CreateKey(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS)
+        << path;
+    return key;
+  }
+
+ protected:
+  void SetUp() override { handles_before_ = RegOpenHandleCount(); }
+  void TearDown() override {
+    EXPECT_EQ(RegOpenHandleCount(), handles_before_) << "a handle leaked";
   }
 
   TempInstallation installation_;

@@ -52,30 +52,37 @@ UINT StoreName(const std::string& name, LPSTR out, UINT number) {
   return number;
 }
 
+// Checks the arguments shared by both roads; 0 when they are usable.
+LONG CheckArguments(LPCSTR path, LPCSTR prefix, UINT longest_number, LPSTR out) {
+  if (path == nullptr || out == nullptr) return ERROR_INVALID_PARAMETER;
+  if (!FolderExists(path)) return ERROR_PATH_NOT_FOUND;
+  if (FileNameFor(path, prefix != nullptr ? prefix : "", longest_number).size() >= MAX_PATH) {
+    return ERROR_BUFFER_OVERFLOW;
+  }
+  return 0;
+}
+
 }  // namespace
 
 UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR out) {
-  if (path == nullptr || out == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  const std::string_view folder(path);
-  const std::string_view prefix_text(prefix != nullptr ? prefix : "");
-  if (!FolderExists(folder)) return Fail(ERROR_PATH_NOT_FOUND);
-  // The longest name this call can produce must fit, whatever number it picks.
-  if (FileNameFor(folder, prefix_text, unique == 0 ? kLargestPickedNumber : unique).size() >=
-      MAX_PATH) {
-    return Fail(ERROR_BUFFER_OVERFLOW);
-  }
-  if (unique != 0) return StoreName(FileNameFor(folder, prefix_text, unique), out, unique);
+  if (unique == 0) return CreateTempFileFrom(path, prefix, TimeBasedStart(), out);
+  if (LONG error = CheckArguments(path, prefix, unique, out)) return Fail(error);
+  return StoreName(FileNameFor(path, prefix != nullptr ? prefix : "", unique), out, unique);
+}
 
-  UINT number = TimeBasedStart();
+UINT CreateTempFileFrom(LPCSTR path, LPCSTR prefix, UINT first, LPSTR out) {
+  // The longest name this call can produce must fit, whatever number it picks.
+  if (LONG error = CheckArguments(path, prefix, kLargestPickedNumber, out)) return Fail(error);
+  const std::string_view prefix_text(prefix != nullptr ? prefix : "");
+  UINT number = (first == 0 || first > kLargestPickedNumber) ? 1 : first;
   for (UINT tries = 0; tries < kLargestPickedNumber; ++tries) {
-    const std::string name = FileNameFor(folder, prefix_text, number);
+    const std::string name = FileNameFor(path, prefix_text, number);
     const std::string host = HostPath(name);
     int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       close(fd);
       return StoreName(name, out, number);
     }
-    if (errno == EACCES || errno == EPERM || errno == EROFS) return Fail(ERROR_ACCESS_DENIED);
     if (errno == ENOENT || errno == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND);
     if (errno != EEXIST && errno != EISDIR) return Fail(ERROR_ACCESS_DENIED);
     number = number == kLargestPickedNumber ? 1 : number + 1;

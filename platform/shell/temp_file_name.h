@@ -21,3 +21,8 @@
 // folder is missing), ERROR_BUFFER_OVERFLOW (the name would not fit in
 // MAX_PATH), ERROR_FILE_EXISTS (every number taken), ERROR_ACCESS_DENIED.
 UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR out);
+
+// The search behind a picked number, starting at `first` (1..0xFFFF)
+// instead of the time-based value, so that tests can start it where they
+// know which names are taken. Same results and errors as GetTempFileNameA.
+UINT CreateTempFileFrom(LPCSTR path, LPCSTR prefix, UINT first, LPSTR out);

@@ -68,23 +68,28 @@ TEST_F(TempFileNameTest, PickedNumberCreatesAnEmptyUniqueFile) {
   }
 }
 
-TEST_F(TempFileNameTest, TakenNamesAreSkippedUntilNoneIsLeft) {
-  // Every name of the prefix but one exists (0x1234 is left free).
-  constexpr UINT kFree = 0x1234;
-  for (UINT number = 1; number <= 0xFFFF; ++number) {
-    if (number == kFree) continue;
-    char name[32];
-    std::snprintf(name, sizeof name, "/k%04X.TMP", number);
-    std::ofstream(folder_ + name) << "kept";
+TEST_F(TempFileNameTest, TakenNamesAreSkipped) {
+  for (const char* taken : {"/k0005.TMP", "/k0006.TMP", "/kFFFF.TMP", "/k0001.TMP"}) {
+    std::ofstream(folder_ + taken) << "kept";
   }
-  char out[MAX_PATH] = {};
-  EXPECT_EQ(GetTempFileNameA(folder_.c_str(), "k", 0, out), kFree);
-  EXPECT_EQ(std::string(out), folder_ + "\\k1234.TMP");
-
-  SetLastError(0);
-  EXPECT_EQ(GetTempFileNameA(folder_.c_str(), "k", 0, out), 0u);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-  std::ifstream kept(folder_ + "/k0001.TMP");
+  struct Row {
+    UINT first;
+    UINT picked;
+  };
+  const Row rows[] = {
+      {5, 7},       // past two taken names
+      {0xFFFF, 2},  // wraps past the top and skips 0 and the taken 1
+      {0, 3},       // 0 is no number: starts at 1
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.first);
+    char out[MAX_PATH] = {};
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "\\k%04X.TMP", row.picked);
+    EXPECT_EQ(CreateTempFileFrom(folder_.c_str(), "k", row.first, out), row.picked);
+    EXPECT_EQ(std::string(out), folder_ + expected);
+  }
+  std::ifstream kept(folder_ + "/k0005.TMP");
   std::string text;
   kept >> text;
   EXPECT_EQ(text, "kept") << "an existing file is never touched";
@@ -112,7 +117,8 @@ TEST_F(TempFileNameTest, EmptyPathIsTheCurrentFolder) {
 
 TEST_F(TempFileNameTest, FailuresGiveZeroAndTheReason) {
   const std::string missing = folder_ + "\\no such folder";
-  const std::string too_long = folder_ + "/" + std::string(MAX_PATH, 'x');
+  std::string too_long = folder_;
+  while (too_long.size() < MAX_PATH) too_long += "/" + std::string(100, 'x');
   fs::create_directories(too_long);
   const std::string file = folder_ + "/plain file";
   { std::ofstream(file) << "x"; }

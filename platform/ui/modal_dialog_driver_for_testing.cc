@@ -1,15 +1,46 @@
 #include "platform/ui/modal_dialog_driver_for_testing.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
-#include <wx/toplevel.h>
 
 namespace {
 
 constexpr int kPollMilliseconds = 20;
+
+// The modal dialogs running now, innermost last. wx reports every
+// ShowModal here, the native file dialogs included (which, unlike the
+// others, are not in the list of top-level windows).
+class RunningModalDialogs : public wxModalDialogHook {
+ public:
+  wxDialog* Innermost() const { return running_.empty() ? nullptr : running_.back(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    running_.push_back(dialog);
+    return wxID_NONE;  // go on showing it
+  }
+  void Exit(wxDialog* dialog) override {
+    running_.erase(std::remove(running_.begin(), running_.end(), dialog), running_.end());
+  }
+
+ private:
+  std::vector<wxDialog*> running_;
+};
+
+RunningModalDialogs& Running() {
+  static auto* running = [] {
+    auto* hook = new RunningModalDialogs;  // registered for the life of the process
+    hook->Register();
+    return hook;
+  }();
+  return *running;
+}
 
 // One poller for the process, re-armed for each action (never deleted, so
 // an action may arm the next one from inside Notify).
@@ -21,7 +52,7 @@ class ModalDialogPoller : public wxTimer {
   }
 
   void Notify() override {
-    wxDialog* modal = FindModalDialog();
+    wxDialog* modal = Running().Innermost();
     if (modal == nullptr || !action_) return;
     Stop();
     auto action = std::move(action_);
@@ -30,16 +61,6 @@ class ModalDialogPoller : public wxTimer {
   }
 
  private:
-  // The innermost modal dialog: the last shown one in the window list.
-  static wxDialog* FindModalDialog() {
-    wxDialog* found = nullptr;
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* dialog = wxDynamicCast(window, wxDialog);
-      if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) found = dialog;
-    }
-    return found;
-  }
-
   std::function<void(wxDialog&)> action_;
 };
 
@@ -51,6 +72,7 @@ ModalDialogPoller& Poller() {
 }  // namespace
 
 void WhenModalDialogRuns(std::function<void(wxDialog&)> action) {
+  Running();
   Poller().Arm(std::move(action));
 }
 

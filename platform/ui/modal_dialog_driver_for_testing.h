@@ -1,8 +1,9 @@
 // Test helpers that act on a modal dialog from inside its own modal loop.
 //
 // Call WhenModalDialogRuns before the call that shows the dialog; a timer
-// on the user interface thread looks for the running modal dialog and hands
-// it to `action`, which normally ends it (PressDialogButton, EndModal).
+// on the user interface thread waits until a modal dialog runs (any
+// ShowModal, the native file dialogs included) and hands the innermost one
+// to `action`, which normally ends it (PressDialogButton, EndModal).
 #pragma once
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,9 +20,13 @@
 
 namespace {
 
+// Toolkit settings that the file chooser writes stay in memory.
+const bool kSettingsInMemory = [] { return setenv("GSETTINGS_BACKEND", "memory", 1) == 0; }();
+
 class UiDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(kSettingsInMemory);
     if (!EnsureGui()) GTEST_SKIP() << "no display";
   }
 };

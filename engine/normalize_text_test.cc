@@ -1,0 +1,137 @@
+#include "engine/normalize_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct NormalizeCase {
+  const char* name;
+  std::string_view input;
+  std::string_view expected;
+};
+
+// Separator steps in text mode (breaks to spaces, the full punctuation set).
+constexpr NormalizeCase kTextModeCases[] = {
+    {"punctuation", "Hello, world!", "Hello , world ! "},
+    {"spaces and breaks", "  a  b \r\n c", "a b c"},
+    {"hyphen", "a-b", "a - b"},
+    {"parentheses", "(a)", "( a ) "},
+    {"line break", "a\r\nb", "a b"},
+    {"only blanks", " \r\n \n\r  ", ""},
+    {"two marks", "a..", "a . . "},
+    {"braces and comma", "{a,b}", "{ a , b } "},
+    {"all marks", "a.b,c!d?e;f:g\"h'i(j)k{l}m[n]o-p/q",
+     "a . b , c ! d ? e ; f : g \" h ' i ( j ) k { l } m [ n ] o - p / q"},
+    {"ordinary bytes", "a\tb|c \xC0\xFF-\x98", "a\tb|c \xC0\xFF - \x98"},
+    {"empty", "", ""},
+    {"ends at zero", std::string_view("ab\0cd", 5), "ab"},
+};
+
+// Separator steps in keyword-source mode (line breaks kept; braces and comma
+// are syntax).
+constexpr NormalizeCase kKeywordSourceCases[] = {
+    {"spaces around a break", "word  |3 \r\n  next", "word |3\r\nnext"},
+    {"hyphen in a list", "{a-b,c}|2\r\n", "{a- b,c}|2\r\n"},
+    {"spaced hyphen in a list", "{e - mail,e - mails}", "{e - mail,e - mails}"},
+    {"hyphen in a plain line", "a b-c", "a b - c"},
+    {"comma", "a,b", "a,b"},
+    {"plain hyphenated word", "e-mail", "e - mail"},
+    {"hyphen after a comma", "{x,-y}", "{x,- y}"},
+    {"punctuation before a break", "a.\r\nb", "a .\r\nb"},
+    {"blank lines", "a\r\n\r\n  \r\nb", "a\r\n\r\n\r\nb"},
+    {"braces stay", "{car,cars} dealer|3", "{car,cars} dealer|3"},
+    {"trailing space at the end", "a ", "a "},
+};
+
+TEST(NormalizeSeparatorsTest, TextMode) {
+  for (const NormalizeCase& c : kTextModeCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NormalizeSeparators(c.input, kTextMode), c.expected);
+  }
+}
+
+TEST(NormalizeSeparatorsTest, KeywordSourceMode) {
+  for (const NormalizeCase& c : kKeywordSourceCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NormalizeSeparators(c.input, kKeywordSourceForm), c.expected);
+  }
+}
+
+TEST(NormalizeSeparatorsTest, OutputIsAtMostTwiceTheInput) {
+  const std::string worst(1000, '.');
+  EXPECT_EQ(NormalizeSeparators(worst, kTextMode).size(), 2000u);
+  const std::string alternating = "a.a.a.a.";
+  EXPECT_LE(NormalizeSeparators(alternating, kTextMode).size(), 2 * alternating.size());
+}
+
+TEST(NormalizeSeparatorsTest, FlagsAreIndependent) {
+  // Keyword-source mode with breaks to spaces: one line, braces as syntax.
+  EXPECT_EQ(NormalizeSeparators("{a,b}\r\nc", kKeywordSourceMode | kBreaksToSpaces), "{a,b} c");
+  // Text mode without breaks to spaces keeps the break and drops the spaces
+  // around it.
+  EXPECT_EQ(NormalizeSeparators("a, \r\n b", 0), "a ,\r\nb");
+}
+
+std::vector<std::pair<std::uint16_t, std::size_t>> g_pass_calls;
+const char* g_pass_base = nullptr;
+
+int RecordingPass(std::uint16_t direction, char* text, std::uint16_t length) {
+  g_pass_calls.push_back({direction, static_cast<std::size_t>(text - g_pass_base)});
+  g_pass_calls.push_back({0, length});
+  return 0;
+}
+
+TEST(RunDirectionTextPassTest, CutsStretchesOf32000Bytes) {
+  struct StretchCase {
+    std::size_t length;
+    std::vector<std::size_t> stretches;
+  };
+  const StretchCase cases[] = {
+      {0, {}},
+      {1, {1}},
+      {32000, {32000}},
+      {32001, {32000, 1}},
+      {64000, {32000, 32000}},
+      {70000, {32000, 32000, 6000}},
+  };
+  for (const StretchCase& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::string text(c.length, 'x');
+    g_pass_calls.clear();
+    g_pass_base = text.data();
+    RunDirectionTextPass(text.data(), text.size(), 0x12345, &RecordingPass);
+    ASSERT_EQ(g_pass_calls.size(), 2 * c.stretches.size());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < c.stretches.size(); ++i) {
+      EXPECT_EQ(g_pass_calls[2 * i].first, 0x2345);  // the low 16 bits of DirID
+      EXPECT_EQ(g_pass_calls[2 * i].second, start);
+      EXPECT_EQ(g_pass_calls[2 * i + 1].second, c.stretches[i]);
+      start += c.stretches[i];
+    }
+  }
+}
+
+TEST(NormalizeTextTest, EndsWithTheDirectionPass) {
+  EXPECT_EQ(NormalizeText("The BANK, Account!", 1, kTextMode), "the bank , account ! ");
+  EXPECT_EQ(NormalizeText("{Car,CARS}|2\r\n", 1, kKeywordSourceForm), "{car,cars}|2\r\n");
+  // Cyrillic in windows-1251: "Банк-Счёт" -> "банк - счёт"
+  EXPECT_EQ(NormalizeText("\xC1\xE0\xED\xEA-\xD1\xF7\xB8\xF2", 7, kTextMode),
+            "\xE1\xE0\xED\xEA - \xF1\xF7\xB8\xF2");
+  EXPECT_EQ(NormalizeText("", 1, kTextMode), "");
+}
+
+TEST(NormalizeTextTest, LongTextKeepsItsLength) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "Ab, ";
+  const std::string separated = NormalizeSeparators(text, kTextMode);
+  const std::string normal = NormalizeText(text, 1, kTextMode);
+  ASSERT_GT(normal.size(), 2 * kDirectionPassStretch);
+  EXPECT_EQ(normal.size(), separated.size());
+  EXPECT_EQ(normal.find('A'), std::string::npos);  // every stretch was folded
+}
+
+}  // namespace
