@@ -19,7 +19,8 @@ std::string LibraryFileTitle(std::string_view path) {
 std::string DefaultHelpPath(std::string_view path) {
   const std::string_view name = FileName(path);
   const std::size_t dot = name.find_last_of('.');
-  const std::size_t cut = dot == std::string_view::npos ? path.size() : path.size() - name.size() + dot;
+  const std::size_t cut =
+      dot == std::string_view::npos ? path.size() : path.size() - name.size() + dot;
   return std::string(path.substr(0, cut)) + ".HLP";
 }
 

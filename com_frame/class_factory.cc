@@ -32,9 +32,17 @@ class ClassFactory final : public IClassFactory {
     LibraryStateScope scope;
     if (ppv == nullptr) return E_POINTER;
     *ppv = nullptr;
-    if (outer == nullptr) return entry_.create(nullptr, riid, ppv);
-    if (riid != IID_IUnknown || entry_.create_aggregated == nullptr) return CLASS_E_NOAGGREGATION;
-    return entry_.create_aggregated(outer, riid, ppv);
+    if (outer != nullptr && (riid != IID_IUnknown || entry_.create_aggregated == nullptr)) {
+      return CLASS_E_NOAGGREGATION;
+    }
+    try {
+      return outer == nullptr ? entry_.create(nullptr, riid, ppv)
+                              : entry_.create_aggregated(outer, riid, ppv);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    } catch (...) {
+      return E_UNEXPECTED;
+    }
   }
 
   HRESULT LockServer(BOOL lock) override {

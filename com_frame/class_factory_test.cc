@@ -100,7 +100,8 @@ TEST_F(ClassFactoryTest, UnloadingWaitsForLocksAndObjects) {
 
 TEST_F(ClassFactoryTest, MethodsRunInTheLibrarysModuleState) {
   ComPtr<ICounter> counter;
-  ASSERT_EQ(Factory(CLSID_Counter)->CreateInstance(nullptr, IID_ICounter, counter.put_void()), S_OK);
+  ASSERT_EQ(Factory(CLSID_Counter)->CreateInstance(nullptr, IID_ICounter, counter.put_void()),
+            S_OK);
   const ModuleState* caller = CurrentModuleState();
   ASSERT_NE(caller, &LibraryModuleState());
   LONG value = 0;

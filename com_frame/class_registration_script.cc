@@ -8,9 +8,8 @@ namespace {
 std::string Quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "''";
-    else if (c == '%') out += "%%";
-    else out += c;
+    if (c == '\'' || c == '%') out += c;  // doubled: '' and %%
+    out += c;
   }
   return out + "'";
 }

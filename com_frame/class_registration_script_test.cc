@@ -7,7 +7,8 @@
 namespace {
 
 // {0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}
-DEFINE_GUID(CLSID_Thing, 0x0A1B2C3D, 0x4E5F, 0x6071, 0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9);
+DEFINE_GUID(CLSID_Thing, 0x0A1B2C3D, 0x4E5F, 0x6071, 0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8,
+            0xF9);
 
 TEST(ClassRegistrationScriptTest, HasTheRegistrationShapeOfAnInProcessClass) {
   const ClassRegistration row = {"Vorlex5.Thing.1", "Vorlex5.Thing", "Vorlex5Thing Class"};

@@ -48,6 +48,6 @@ template <class T>
 constexpr ObjectMapEntry MakeObjectEntry(const CLSID& clsid, ClassRegistration registration,
                                          const TypeLibrary* type_library,
                                          bool aggregatable = true) {
-  return {clsid, &CreateStandaloneObject<T>,
-          aggregatable ? &CreateAggregatedObject<T> : nullptr, registration, type_library};
+  return {clsid, &CreateStandaloneObject<T>, aggregatable ? &CreateAggregatedObject<T> : nullptr,
+          registration, type_library};
 }

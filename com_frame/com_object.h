@@ -84,7 +84,10 @@ class ComObject final : public T {
  public:
   ComObject() {
     ThisModule().ObjectCreated();
-    this->SetControllingUnknown(static_cast<IUnknown*>(T::Interfaces()[0].cast(static_cast<T*>(this))));
+    const std::span<const ComInterfaceEntry> entries = T::Interfaces();
+    if (!entries.empty()) {
+      this->SetControllingUnknown(static_cast<IUnknown*>(entries[0].cast(static_cast<T*>(this))));
+    }
   }
   ~ComObject() {
     this->FinalRelease();
@@ -118,7 +121,9 @@ class ComObject final : public T {
 template <class T>
 class ComContainedObject final : public T {
  public:
-  explicit ComContainedObject(IUnknown* outer) : outer_(outer) { this->SetControllingUnknown(outer); }
+  explicit ComContainedObject(IUnknown* outer) : outer_(outer) {
+    this->SetControllingUnknown(outer);
+  }
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     return outer_->QueryInterface(riid, ppv);

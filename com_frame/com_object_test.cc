@@ -8,7 +8,8 @@
 namespace {
 
 // {5A3C1B20-7E4F-4C2D-9B1A-0D1E2F3A4BFF}
-DEFINE_GUID(IID_Nothing, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0xFF);
+DEFINE_GUID(IID_Nothing, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B,
+            0xFF);
 
 class ComObjectTest : public ::testing::Test {
  protected:
@@ -73,8 +74,9 @@ TEST_F(ComObjectTest, FailedConstructionOrQueryLeavesNothingBehind) {
 
 TEST_F(ComObjectTest, AggregatedObjectDelegatesToItsOuterObject) {
   OuterUnknown outer;
-  ASSERT_EQ(CreateAggregatedObject<Counter>(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)),
-            S_OK);
+  ASSERT_EQ(
+      CreateAggregatedObject<Counter>(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)),
+      S_OK);
   EXPECT_EQ(outer.references, 1u);  // the inner unknown's reference is its own
   EXPECT_EQ(ThisModule().object_count(), 1);
 
@@ -102,7 +104,8 @@ TEST_F(ComObjectTest, AggregatedObjectDelegatesToItsOuterObject) {
 
   // The inner unknown answers IUnknown with itself.
   IUnknown* inner_again = nullptr;
-  ASSERT_EQ(outer.inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&inner_again)), S_OK);
+  ASSERT_EQ(outer.inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&inner_again)),
+            S_OK);
   EXPECT_EQ(inner_again, outer.inner);
   inner_again->Release();
 

@@ -11,15 +11,19 @@
 #include "platform/com/dispatch_impl.h"
 
 // {5A3C1B20-7E4F-4C2D-9B1A-0D1E2F3A4B01}
-DEFINE_GUID(IID_ICounter, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0x01);
+DEFINE_GUID(IID_ICounter, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B,
+            0x01);
 // {5A3C1B20-7E4F-4C2D-9B1A-0D1E2F3A4B02}
 DEFINE_GUID(IID_INamed, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0x02);
 // {5A3C1B20-7E4F-4C2D-9B1A-0D1E2F3A4B03}
-DEFINE_GUID(CLSID_Counter, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0x03);
+DEFINE_GUID(CLSID_Counter, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B,
+            0x03);
 // {5A3C1B20-7E4F-4C2D-9B1A-0D1E2F3A4B04}
-DEFINE_GUID(CLSID_SoloCounter, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0x04);
+DEFINE_GUID(CLSID_SoloCounter, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B,
+            0x04);
 // {5A3C1B20-7E4F-4C2D-9B1A-0D1E2F3A4B05}
-DEFINE_GUID(LIBID_Counter, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0x05);
+DEFINE_GUID(LIBID_Counter, 0x5A3C1B20, 0x7E4F, 0x4C2D, 0x9B, 0x1A, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B,
+            0x05);
 
 struct ICounter : IDispatch {
   virtual HRESULT Increment(LONG* value) = 0;
@@ -29,8 +33,7 @@ struct INamed : IUnknown {
   virtual HRESULT GetName(BSTR* name) = 0;
 };
 
-inline constexpr DispatchParam kIncrementParams[] = {
-    {"value", VT_I4, kParamOut | kParamRetval}};
+inline constexpr DispatchParam kIncrementParams[] = {{"value", VT_I4, kParamOut | kParamRetval}};
 inline constexpr DispatchMember kCounterMembers[] = {
     DispatchMethod<&ICounter::Increment>("Increment", 1, kIncrementParams, "method Increment")};
 inline constexpr DispatchInterface kCounterTable = {"ICounter", IID_ICounter, "ICounter Interface",
@@ -44,9 +47,7 @@ struct CounterProbe {
 };
 inline CounterProbe counter_probe;
 
-class Counter : public ComObjectRoot,
-                public DispatchImpl<ICounter, kCounterTable>,
-                public INamed {
+class Counter : public ComObjectRoot, public DispatchImpl<ICounter, kCounterTable>, public INamed {
  public:
   static std::span<const ComInterfaceEntry> Interfaces() {
     static constexpr ComInterfaceEntry kEntries[] = {
@@ -79,8 +80,15 @@ inline constexpr const DispatchInterface* kCounterInterfaces[] = {&kCounterTable
 inline constexpr DispatchCoclass kCounterCoclasses[] = {
     {CLSID_Counter, "Counter", "Counter Class", kCounterInterfaces}};
 inline constexpr TypeLibrary kCounterLibrary = {
-    LIBID_Counter, "COUNTERLib", "Counter 1.0 Type Library", 1, 0, 0x409, kCounterInterfaces,
-    kCounterCoclasses, {}};
+    .libid = LIBID_Counter,
+    .name = "COUNTERLib",
+    .help = "Counter 1.0 Type Library",
+    .major_version = 1,
+    .minor_version = 0,
+    .lcid = 0x409,
+    .interfaces = kCounterInterfaces,
+    .coclasses = kCounterCoclasses,
+};
 
 inline constexpr ObjectMapEntry kCounterObjects[] = {
     MakeObjectEntry<Counter>(CLSID_Counter, {"Test.Counter.1", "Test.Counter", "Counter Class"},

@@ -10,9 +10,9 @@ using ComCreatorFn = HRESULT (*)(IUnknown* outer, REFIID riid, void** ppv);
 
 // What the class's registration script is made of.
 struct ClassRegistration {
-  const char* progid;                     // "Vendor.Class.1"
+  const char* progid;                      // "Vendor.Class.1"
   const char* version_independent_progid;  // "Vendor.Class"
-  const char* description;                // "Class Class", default value of the keys
+  const char* description;                 // "Class Class", default value of the keys
 };
 
 struct ObjectMapEntry {

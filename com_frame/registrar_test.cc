@@ -1,9 +1,8 @@
 #include "com_frame/registrar.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "com_frame/registry_probe_for_testing.h"
 #include "platform/fs/installation.h"
@@ -94,7 +93,7 @@ TEST_F(RegistrarTest, UnregistrationRemovesWhatTheScriptAddedAndNoMore) {
       {"CLSID", true},           // NoRemove
       {"CLSID\\{OTHER}", true},  // not the script's
       {"Shared", true},
-      {"Shared\\Mine", true},    // normal, but someone else's subkey is in it
+      {"Shared\\Mine", true},  // normal, but someone else's subkey is in it
       {"Shared\\Mine\\Added", true},
   };
   for (const Row& row : rows) {

@@ -27,8 +27,8 @@ inline std::optional<std::string> RegistryString(HKEY root, const std::string& p
   if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
       type == REG_SZ) {
     std::string data(size, '\0');
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                         &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+        ERROR_SUCCESS) {
       data.resize(size);
       while (!data.empty() && data.back() == '\0') data.pop_back();
       result = data;

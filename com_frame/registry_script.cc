@@ -15,7 +15,9 @@ struct Token {
   int line;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -62,7 +64,8 @@ class Lexer {
         if (end == std::string_view::npos || end > blank) {
           return Fail("braced name without its '}'", error);
         }
-        tokens->push_back({TokenKind::kWord, std::string(text_.substr(pos_, end + 1 - pos_)), line_});
+        tokens->push_back(
+            {TokenKind::kWord, std::string(text_.substr(pos_, end + 1 - pos_)), line_});
         pos_ = end + 1;
       } else {
         const std::size_t start = pos_;
@@ -70,7 +73,8 @@ class Lexer {
                text_[pos_] != '{' && text_[pos_] != '}' && text_[pos_] != '\'') {
           ++pos_;
         }
-        tokens->push_back({TokenKind::kWord, std::string(text_.substr(start, pos_ - start)), line_});
+        tokens->push_back(
+            {TokenKind::kWord, std::string(text_.substr(start, pos_ - start)), line_});
       }
     }
     tokens->push_back({TokenKind::kEnd, "", line_});
@@ -123,7 +127,9 @@ class Parser {
       if (name.kind != TokenKind::kWord || !RootFromName(name.text, &root.root)) {
         return Fail(name, "expected a root key (HKCR, HKLM, HKCU)");
       }
-      if (Next().kind != TokenKind::kOpen) return Fail(Previous(), "expected '{' after the root key");
+      if (Next().kind != TokenKind::kOpen) {
+        return Fail(Previous(), "expected '{' after the root key");
+      }
       while (Peek().kind != TokenKind::kClose) {
         if (Peek().kind == TokenKind::kEnd) return Fail(Peek(), "missing '}'");
         if (Peek().kind == TokenKind::kWord && EqualsNoCase(Peek().text, "val")) {
@@ -178,7 +184,9 @@ class Parser {
           Next();
           RegistryScriptNamedValue named;
           if (!ParseName(&named.name)) return false;
-          if (Next().kind != TokenKind::kEquals) return Fail(Previous(), "expected '=' after the value name");
+          if (Next().kind != TokenKind::kEquals) {
+            return Fail(Previous(), "expected '=' after the value name");
+          }
           if (!ParseValue(&named.value)) return false;
           key->values.push_back(std::move(named));
         } else {

@@ -1,8 +1,8 @@
 #include "com_frame/registry_script.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 

@@ -20,15 +20,13 @@ HRESULT FrameDllCanUnloadNow();
 
 #define VORLEX_EXPORT __attribute__((visibility("default")))
 
-#define VORLEX_COMPONENT(definition)                                                        \
-  namespace {                                                                               \
-  ::ApplicationObject vorlex_application_object{definition};                                \
-  }                                                                                         \
-  extern "C" VORLEX_EXPORT HRESULT DllRegisterServer() { return ::FrameDllRegisterServer(); } \
-  extern "C" VORLEX_EXPORT HRESULT DllUnregisterServer() {                                  \
-    return ::FrameDllUnregisterServer();                                                    \
-  }                                                                                         \
-  extern "C" VORLEX_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) { \
-    return ::FrameDllGetClassObject(clsid, riid, ppv);                                      \
-  }                                                                                         \
+#define VORLEX_COMPONENT(definition)                                                              \
+  namespace {                                                                                     \
+  ::ApplicationObject vorlex_application_object{definition};                                      \
+  }                                                                                               \
+  extern "C" VORLEX_EXPORT HRESULT DllRegisterServer() { return ::FrameDllRegisterServer(); }     \
+  extern "C" VORLEX_EXPORT HRESULT DllUnregisterServer() { return ::FrameDllUnregisterServer(); } \
+  extern "C" VORLEX_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {   \
+    return ::FrameDllGetClassObject(clsid, riid, ppv);                                            \
+  }                                                                                               \
   extern "C" VORLEX_EXPORT HRESULT DllCanUnloadNow() { return ::FrameDllCanUnloadNow(); }

@@ -18,7 +18,8 @@ HRESULT RegisterServerObjects(std::span<const ObjectMapEntry> objects,
   std::vector<const TypeLibrary*> registered;
   for (const ObjectMapEntry& entry : objects) {
     const TypeLibrary* library = entry.type_library;
-    if (library == nullptr || std::find(registered.begin(), registered.end(), library) != registered.end()) {
+    if (library == nullptr ||
+        std::find(registered.begin(), registered.end(), library) != registered.end()) {
       continue;
     }
     const HRESULT hr = RegisterTypeLibrary(*library, module_path);

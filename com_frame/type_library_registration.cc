@@ -10,16 +10,17 @@ namespace {
 LONG WriteKey(const std::string& path, const std::string& default_value,
               const char* value_name = nullptr, const std::string& value = {}) {
   HKEY key = nullptr;
-  LONG status = RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr,
-                                REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key,
-                                nullptr);
+  LONG status =
+      RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
   if (status != ERROR_SUCCESS) return status;
-  status = RegSetValueExA(key, nullptr, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(default_value.c_str()),
-                          static_cast<DWORD>(default_value.size() + 1));
+  status =
+      RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(default_value.c_str()),
+                     static_cast<DWORD>(default_value.size() + 1));
   if (status == ERROR_SUCCESS && value_name != nullptr) {
-    status = RegSetValueExA(key, value_name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                            static_cast<DWORD>(value.size() + 1));
+    status =
+        RegSetValueExA(key, value_name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
   }
   RegCloseKey(key);
   return status;
@@ -48,7 +49,8 @@ HRESULT RegisterTypeLibrary(const TypeLibrary& library, const std::string& modul
     if (status != ERROR_SUCCESS) break;
     const std::string key = "Interface\\" + GuidToString(iface->iid);
     status = WriteKey(key, iface->name);
-    if (status == ERROR_SUCCESS) status = WriteKey(key + "\\ProxyStubClsid32", kAutomationProxyStub);
+    if (status == ERROR_SUCCESS)
+      status = WriteKey(key + "\\ProxyStubClsid32", kAutomationProxyStub);
     if (status == ERROR_SUCCESS) status = WriteKey(key + "\\TypeLib", libid, "Version", version);
   }
   return HRESULT_FROM_WIN32(status);

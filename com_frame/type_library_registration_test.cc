@@ -17,8 +17,15 @@ DEFINE_GUID(IID_ISecond, 0xC0000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0C);
 constexpr DispatchInterface kFirst = {"IFirst", IID_IFirst, "IFirst Interface", {}};
 constexpr DispatchInterface kSecond = {"ISecond", IID_ISecond, "ISecond Interface", {}};
 constexpr const DispatchInterface* kInterfaces[] = {&kFirst, &kSecond};
-constexpr TypeLibrary kLibrary = {LIBID_Sample, "SAMPLELib", "Sample 1.0 Type Library", 1, 0,
-                                  0x409, kInterfaces, {}, {}};
+constexpr TypeLibrary kLibrary = {
+    .libid = LIBID_Sample,
+    .name = "SAMPLELib",
+    .help = "Sample 1.0 Type Library",
+    .major_version = 1,
+    .minor_version = 0,
+    .lcid = 0x409,
+    .interfaces = kInterfaces,
+};
 
 TEST(TypeLibraryRegistrationTest, WritesTheLibraryAndItsInterfaces) {
   TempInstallation installation;

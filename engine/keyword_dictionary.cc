@@ -65,6 +65,16 @@ void KeywordDictionary::RaiseMaxEndingLength(std::int32_t length) {
   max_ending_length_ = std::max(max_ending_length_, length);
 }
 
+bool KeywordDictionary::AddEntry(std::string_view stem, std::uint16_t block_id,
+                                 const std::int16_t* own_group,
+                                 std::span<const std::uint8_t> tail_index) {
+  if (!AppendKeywordEntry(&entries_, stem, block_id, set_index_, own_group, tail_index)) {
+    return false;
+  }
+  ++entry_count_;
+  return true;
+}
+
 const std::uint8_t* KeywordDictionary::FirstEntry() const {
   return entries_.empty() ? nullptr : entries_.data();
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,9 +56,11 @@ class KeywordDictionary {
   // --- Entries ---
   const ByteBuffer& entries() const { return entries_; }
   std::int32_t entry_count() const { return entry_count_; }
-  // Appends one finished record (see AppendKeywordEntry).
-  ByteBuffer& mutable_entries() { return entries_; }
-  void CountEntry() { ++entry_count_; }
+  // Appends one KeywordEntry stamped with the set index (see
+  // AppendKeywordEntry); false, and nothing appended, when it cannot be
+  // stored.
+  bool AddEntry(std::string_view stem, std::uint16_t block_id, const std::int16_t* own_group,
+                std::span<const std::uint8_t> tail_index);
   // Entry walk; null at the end. REQUIRES: the records tile the buffer.
   const std::uint8_t* FirstEntry() const;
   const std::uint8_t* NextEntry(const std::uint8_t* entry) const;

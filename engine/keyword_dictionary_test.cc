@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Test(const KeywordDictionary& d, std::uint16_t id, std::string_view ending) {
+bool Accepts(const KeywordDictionary& d, std::uint16_t id, std::string_view ending) {
   return d.EndingTest(id, reinterpret_cast<const std::uint8_t*>(ending.data()), ending.size());
 }
 
@@ -47,7 +47,7 @@ TEST(KeywordDictionaryTest, EndingTest) {
   };
   for (const EndingCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.id << " '" << c.ending << "'");
-    EXPECT_EQ(Test(d, c.id, c.ending), c.accepted);
+    EXPECT_EQ(Accepts(d, c.id, c.ending), c.accepted);
   }
 }
 
@@ -65,7 +65,7 @@ TEST(KeywordDictionaryTest, BlocksAreFoundByContent) {
   EXPECT_EQ(d.block_offsets(), (std::vector<std::uint32_t>{0, 36}));
   d.ReleaseBlockDedupIndex();
   EXPECT_EQ(d.FindBlock(block_a), 0);  // the index served the compiler only
-  EXPECT_TRUE(Test(d, 1, ""));         // the blocks stay
+  EXPECT_TRUE(Accepts(d, 1, ""));         // the blocks stay
 }
 
 TEST(KeywordDictionaryTest, EntryWalkAndMembership) {

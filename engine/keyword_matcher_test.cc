@@ -1,1 +1,156 @@
-// pending
+#include "engine/keyword_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/keyword_source_compiler.h"
+#include "engine/test_keyword_sets.h"
+
+namespace {
+
+using Match = std::tuple<int, int, int>;  // length, set, group
+
+std::vector<Match> MatchesAt(const KeywordMatcher& matcher, std::string_view text, bool* ok = nullptr) {
+  MatchList list;
+  const bool found = matcher.FindMatches(text.data(), text.size(), &list);
+  if (ok != nullptr) *ok = found;
+  std::vector<Match> matches;
+  for (const KeywordMatch& m : list.matches()) matches.emplace_back(m.length, m.set_index, m.group);
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
+struct Fixture {
+  explicit Fixture(const std::vector<std::string>& sources) : list(SetListOf(sources)) {
+    EXPECT_TRUE(list->EnsureMatcher());
+  }
+  std::vector<Match> At(std::string_view text) const { return MatchesAt(list->matcher(), text); }
+  std::unique_ptr<KeywordSetList> list;
+};
+
+TEST(KeywordMatcherTest, TableIsAtMostAQuarterFull) {
+  struct SizeCase {
+    std::vector<std::string> sources;
+    std::size_t table_size;
+  };
+  const SizeCase cases[] = {
+      {{}, 1},
+      {{""}, 1},
+      {{"a"}, 8},              // smallest power of two greater than 4
+      {{"a\r\nb"}, 16},        // greater than 8
+      {{"a\r\nb", "c\r\nd"}, 32},
+      {{"a\r\nb\r\nc\r\nd\r\ne"}, 32},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.sources.size());
+    Fixture f(c.sources);
+    EXPECT_EQ(f.list->matcher().table_size(), c.table_size);
+  }
+}
+
+TEST(KeywordMatcherTest, Matches) {
+  Fixture f({
+      "bank|1\r\nbank account|2\r\n{stol,stola,stolu,stolom}|3",
+      "{account,accounts}|3\r\ndata base|4\r\ndata bases|1\r\n{a b,a c}|5\r\n"
+      "x {big red car,small red car}|6\r\n{e - mail,e - mails}|7\r\na - b / c|8\r\nred {car,cars}|9",
+  });
+  struct MatchCase {
+    const char* name;
+    std::string_view text;
+    std::vector<Match> matches;
+  };
+  const MatchCase cases[] = {
+      {"head and phrase", "bank account is", {{4, 0, 1}, {12, 0, 2}}},
+      {"head at the very end", "bank", {{4, 0, 1}}},
+      {"phrase cut short", "bank acc", {{4, 0, 1}}},
+      {"ending in the block", "stolom x", {{6, 0, 3}}},
+      {"bare stem", "stol", {{4, 0, 3}}},
+      {"ending outside the block", "stolami", {}},
+      {"no ending on a whole word", "banks", {}},
+      {"braced head", "accounts ,", {{8, 1, 3}}},
+      {"tail through a prefix group", "data bases !", {{10, 1, 1}}},
+      {"tail with the empty text", "data base", {{9, 1, 4}}},
+      {"tail needs its ending block", "data basement", {}},
+      {"braced head with spaces never matches", "a b", {}},
+      {"braced tail forms never match", "x big red car", {}},
+      {"hyphenated words join", "e - mails ,", {{9, 1, 7}}},
+      {"hyphen and slash join", "a - b / c", {{9, 1, 8}}},
+      {"braced last word of a tail", "red cars", {{8, 1, 9}}},
+      {"only the start counts", "the bank", {}},
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(f.At(c.text), c.matches);
+  }
+}
+
+TEST(KeywordMatcherTest, CandidateEnds) {
+  // Heads for every candidate end of "a - b / c".
+  Fixture f({"a|1\r\n{a - b,a - bs}|2\r\n{a - b / c,a - b / cs}|3"});
+  EXPECT_EQ(f.At("a - b / c"), (std::vector<Match>{{1, 0, 1}, {5, 0, 2}, {9, 0, 3}}));
+  EXPECT_EQ(f.At("a - bs"), (std::vector<Match>{{1, 0, 1}, {6, 0, 2}}));
+  EXPECT_EQ(f.At("a -"), (std::vector<Match>{{1, 0, 1}}));  // no more than 3 bytes after a
+}
+
+TEST(KeywordMatcherTest, AtMostTenCandidates) {
+  std::string ten = "w";
+  for (int i = 1; i < 10; ++i) ten += " - w";
+  const std::string eleven = ten + " - w";
+  Fixture f({"{" + ten + "," + ten + "s}|2\r\n{" + eleven + "," + eleven + "s}|3"});
+  EXPECT_EQ(f.At(eleven), (std::vector<Match>{{static_cast<int>(ten.size()), 0, 2}}));
+}
+
+std::string RepeatedHead(const std::string& head, int count) {
+  std::string source;
+  for (int i = 0; i < count; ++i) source += head + "\r\nz" + std::to_string(i) + "\r\n";
+  return source;
+}
+
+TEST(KeywordMatcherTest, MoreThan2048MatchesFail) {
+  Fixture at_limit({RepeatedHead("x", 2048)});
+  bool ok = false;
+  EXPECT_EQ(MatchesAt(at_limit.list->matcher(), "x", &ok).size(), 2048u);
+  EXPECT_TRUE(ok);
+  Fixture beyond({RepeatedHead("x", 2049)});
+  MatchesAt(beyond.list->matcher(), "x", &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST(KeywordMatcherTest, EntryOutsideTheSetItNamesFails) {
+  // Set 1's dictionary says it is set 0: its entries do not lie in set 0.
+  KeywordDictionary zero;
+  KeywordDictionary stray;
+  ASSERT_TRUE(CompileKeywordSource(&zero, "a"));
+  ASSERT_TRUE(CompileKeywordSource(&stray, "h"));  // slot 8 of 16, away from a's walk
+  const KeywordDictionary* dictionaries[] = {&zero, &stray};
+  KeywordMatcher matcher;
+  ASSERT_TRUE(matcher.Build(dictionaries));
+  bool ok = false;
+  EXPECT_EQ(MatchesAt(matcher, "a", &ok), (std::vector<Match>{{1, 0, 1}}));
+  EXPECT_TRUE(ok);
+  MatchesAt(matcher, "h", &ok);
+  EXPECT_FALSE(ok);
+  MatchesAt(matcher, "c", &ok);  // its probe walk does not meet the stray entry
+  EXPECT_TRUE(ok);
+}
+
+TEST(KeywordMatcherTest, OnlyTheFirst1024SetsAreIndexed) {
+  std::vector<std::string> sources(1030, "x");
+  Fixture f(sources);
+  const std::vector<Match> matches = f.At("x");
+  ASSERT_EQ(matches.size(), 1024u);
+  EXPECT_EQ(std::get<1>(matches.back()), 1023);
+}
+
+TEST(KeywordMatcherTest, UnbuiltMatcherFindsNothing) {
+  KeywordMatcher matcher;
+  bool ok = false;
+  EXPECT_TRUE(MatchesAt(matcher, "x", &ok).empty());
+  EXPECT_TRUE(ok);
+}
+
+}  // namespace

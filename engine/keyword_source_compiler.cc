@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/form_compression.h"
-#include "engine/keyword_entry.h"
 #include "engine/keyword_source_syntax.h"
 #include "engine/tail_index.h"
 
@@ -72,12 +71,10 @@ class GroupCompiler {
     if (forms_.size() > kMaxHeadForms) return false;
     if (!CompressForms(forms_, dictionary_, &compressed_)) return false;
     for (const CompressedForm& form : compressed_) {
-      if (!AppendKeywordEntry(&dictionary_->mutable_entries(), form.text, form.block_id,
-                              dictionary_->set_index(), own_group ? &*own_group : nullptr,
-                              tail_index_)) {
+      if (!dictionary_->AddEntry(form.text, form.block_id, own_group ? &*own_group : nullptr,
+                                 tail_index_)) {
         return false;
       }
-      dictionary_->CountEntry();
     }
     return true;
   }

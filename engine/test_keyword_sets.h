@@ -24,6 +24,16 @@ inline std::unique_ptr<KeywordSetList> SetListOf(const std::vector<std::string>&
   return list;
 }
 
+// A list of one set whose dictionary `fill` fills; null when fill fails.
+template <class Fill>
+std::unique_ptr<KeywordSetList> SetListFilledBy(Fill fill) {
+  auto set = std::make_unique<KeywordSet>(kTestDirId, 0, "set0");
+  if (!fill(&set->dictionary())) return nullptr;
+  auto list = std::make_unique<KeywordSetList>();
+  list->Put(0, std::move(set));
+  return list;
+}
+
 inline std::vector<const KeywordDictionary*> DictionariesOf(const KeywordSetList& list) {
   std::vector<const KeywordDictionary*> dictionaries;
   for (std::size_t i = 0; i < list.size(); ++i) dictionaries.push_back(&list.set(i).dictionary());

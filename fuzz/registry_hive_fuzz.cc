@@ -46,8 +46,8 @@ void WriteHive(const uint8_t* data, size_t size) {
 
 std::string MakeTemplateHive() {
   HKEY key = nullptr;
-  RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes\\CLSID\\{0}\\InprocServer32", 0,
-                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes\\CLSID\\{0}\\InprocServer32", 0, nullptr,
+                  0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   const char path[] = "/lib/component.so";
   RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path);
   RegSetValueExA(key, "ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>("Both"), 5);
@@ -65,8 +65,11 @@ std::string MakeTemplateHive() {
 }
 
 void Setup() {
-  char pattern[] = "/tmp/registry-hive-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
+  // In memory where there is a tmpfs: every registry write syncs its file.
+  char in_memory[] = "/dev/shm/registry-hive-fuzz-XXXXXX";
+  char on_disk[] = "/tmp/registry-hive-fuzz-XXXXXX";
+  char* pattern = mkdtemp(in_memory) != nullptr ? in_memory : on_disk;
+  if (pattern == on_disk && mkdtemp(on_disk) == nullptr) std::abort();
   folder = pattern;
   std::atexit([] {
     std::error_code ignored;
@@ -108,8 +111,8 @@ void Walk(HKEY key, int depth) {
     char name[300];
     char class_name[300];
     DWORD name_size = sizeof name, class_size = sizeof class_name;
-    const LONG error = RegEnumKeyExA(key, index, name, &name_size, nullptr, class_name,
-                                     &class_size, nullptr);
+    const LONG error =
+        RegEnumKeyExA(key, index, name, &name_size, nullptr, class_name, &class_size, nullptr);
     if (error == ERROR_NO_MORE_ITEMS) break;
     if (error != ERROR_SUCCESS) continue;
     HKEY child = nullptr;
@@ -133,8 +136,8 @@ void Exercise() {
     RegCloseKey(key);
   }
   // Writes, as an installation would make them.
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Kestrelon\\Vorlex 5\\Folders\\New", 0,
-                      nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Kestrelon\\Vorlex 5\\Folders\\New", 0, nullptr,
+                      0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
     RegSetValueExA(key, "TDX", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
     RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>("1234"), 4);
     RegDeleteValueA(key, "tdx");

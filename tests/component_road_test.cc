@@ -2,11 +2,10 @@
 // by ProgID (also from inside another component library), early- and
 // late-bound calls, aggregation, unloading and unregistration.
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "com_frame/registry_probe_for_testing.h"
 #include "platform/com/bstr_convert.h"
@@ -254,13 +253,13 @@ TEST_F(ComponentRoadTest, AggregatesWithAnOuterObject) {
 
   // An aggregate must ask for IUnknown; the client class refuses aggregates.
   void* object = &object;
-  EXPECT_EQ(CoCreateInstance(CLSID_Calculator, &outer, CLSCTX_INPROC_SERVER, IID_ICalculator,
-                             &object),
-            CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_Calculator, &outer, CLSCTX_INPROC_SERVER, IID_ICalculator, &object),
+      CLASS_E_NOAGGREGATION);
   EXPECT_EQ(object, nullptr);
-  EXPECT_EQ(CoCreateInstance(CLSID_CalculatorClient, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                             &object),
-            CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_CalculatorClient, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
+      CLASS_E_NOAGGREGATION);
   EXPECT_EQ(object, nullptr);
 }
 
@@ -295,8 +294,8 @@ TEST_F(ComponentRoadTest, LibraryStaysLoadedWhileALockOrAnObjectLives) {
 TEST_F(ComponentRoadTest, UnregistrationRemovesTheClassButNotTheTypeLibrary) {
   std::string error;
   ASSERT_EQ(RegisterServerLibrary(CALCULATOR_LIBRARY, true, &error), S_OK) << error;
-  for (const std::string& key :
-       {std::string("Sample.Calculator.1"), std::string("Sample.Calculator"), kCalculatorClassKey}) {
+  for (const std::string& key : {std::string("Sample.Calculator.1"),
+                                 std::string("Sample.Calculator"), kCalculatorClassKey}) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, key));
   }
@@ -304,12 +303,13 @@ TEST_F(ComponentRoadTest, UnregistrationRemovesTheClassButNotTheTypeLibrary) {
   EXPECT_EQ(RegistrySubkeys(HKEY_CLASSES_ROOT, "CLSID"),
             Names{"{7C0E5A10-3B2D-4E6F-8A91-1F2E3D4C5B12}"});  // the client's stays
   EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, "TypeLib\\" + kCalculatorLibid + "\\1.0"));
-  EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, "Interface\\{7C0E5A10-3B2D-4E6F-8A91-1F2E3D4C5B01}"));
+  EXPECT_TRUE(
+      RegistryKeyExists(HKEY_CLASSES_ROOT, "Interface\\{7C0E5A10-3B2D-4E6F-8A91-1F2E3D4C5B01}"));
 
   void* object = &object;
-  EXPECT_EQ(CoCreateInstance(CLSID_Calculator, nullptr, CLSCTX_INPROC_SERVER, IID_ICalculator,
-                             &object),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_Calculator, nullptr, CLSCTX_INPROC_SERVER, IID_ICalculator, &object),
+      REGDB_E_CLASSNOTREG);
   EXPECT_EQ(object, nullptr);
   CLSID clsid;
   EXPECT_EQ(CLSIDFromProgID(kCalculatorProgId, &clsid), CO_E_CLASSSTRING);
@@ -336,11 +336,13 @@ TEST_F(ComponentRoadTest, EntryPointsAnswerDirectly) {
   EXPECT_EQ(can_unload(), S_OK);
 
   IClassFactory* factory = nullptr;
-  ASSERT_EQ(get_class_object(CLSID_Calculator, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
-            S_OK);
+  ASSERT_EQ(
+      get_class_object(CLSID_Calculator, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+      S_OK);
   ICalculator* calculator = nullptr;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID_ICalculator, reinterpret_cast<void**>(&calculator)),
-            S_OK);
+  ASSERT_EQ(
+      factory->CreateInstance(nullptr, IID_ICalculator, reinterpret_cast<void**>(&calculator)),
+      S_OK);
   factory->Release();
   EXPECT_EQ(can_unload(), S_FALSE);
   calculator->Release();

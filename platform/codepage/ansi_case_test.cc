@@ -42,10 +42,10 @@ struct UncasedRow {
 
 constexpr UncasedRow kUncased[] = {
     {1251, '1'},  {1251, 0x98}, {1251, 0xB9},  // №
-    {1251, 0xB5},                               // µ: Μ is not in windows-1251
-    {1252, 0xDF},                               // ß
-    {1252, 0xB5}, {1252, 0x83},                 // ƒ: Ƒ is not in windows-1252
-    {866, 0xB0},                                // ░
+    {1251, 0xB5},                              // µ: Μ is not in windows-1251
+    {1252, 0xDF},                              // ß
+    {1252, 0xB5}, {1252, 0x83},                // ƒ: Ƒ is not in windows-1252
+    {866, 0xB0},                               // ░
 };
 
 TEST(CaseMap, BytesWithoutAPartnerStay) {

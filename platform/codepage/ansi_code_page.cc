@@ -29,8 +29,9 @@ UINT GetACP() {
     bool recognised = false;
     const UINT number = CodePageFromSetting(value, &recognised);
     if (!recognised) {
-      std::fprintf(stderr, "vorlex: VORLEX_CODEPAGE=\"%s\" is not a supported code page; using %u\n",
-                   value, static_cast<unsigned>(number));
+      std::fprintf(stderr,
+                   "vorlex: VORLEX_CODEPAGE=\"%s\" is not a supported code page; using %u\n", value,
+                   static_cast<unsigned>(number));
     }
     return number;
   }();

@@ -20,8 +20,8 @@ struct SettingRow {
 };
 
 constexpr SettingRow kSettings[] = {
-    {nullptr, 1251, true}, {"", 1251, true},       {"1251", 1251, true},
-    {"1252", 1252, true},  {"1250", 1250, true},   {"866", 866, true},
+    {nullptr, 1251, true},  {"", 1251, true},      {"1251", 1251, true},
+    {"1252", 1252, true},   {"1250", 1250, true},  {"866", 866, true},
     {"65001", 1251, false}, {"1253", 1251, false}, {"cp1252", 1251, false},
     {" 1252", 1251, false}, {"-1", 1251, false},   {"99999999999999999999", 1251, false},
 };

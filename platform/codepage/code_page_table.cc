@@ -118,10 +118,15 @@ const SingleByteCodePage* FindSingleByteCodePage(UINT number) {
   static const SingleByteCodePage k1252(1252, kUpperHalf1252);
   static const SingleByteCodePage k866(866, kUpperHalf866);
   switch (number) {
-    case 1250: return &k1250;
-    case 1251: return &k1251;
-    case 1252: return &k1252;
-    case 866: return &k866;
-    default: return nullptr;
+    case 1250:
+      return &k1250;
+    case 1251:
+      return &k1251;
+    case 1252:
+      return &k1252;
+    case 866:
+      return &k866;
+    default:
+      return nullptr;
   }
 }

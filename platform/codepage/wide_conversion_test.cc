@@ -20,9 +20,9 @@ TEST_F(WideConversion, RoundTripThroughEveryNameOfTheCodePage) {
   for (UINT code_page : {CP_ACP, 1251u}) {
     SCOPED_TRACE(code_page);
     OLECHAR wide_out[64] = {};
-    ASSERT_EQ(MultiByteToWideChar(code_page, 0, ansi.data(), static_cast<int>(ansi.size()),
-                                  wide_out, 64),
-              static_cast<int>(wide.size()));
+    ASSERT_EQ(
+        MultiByteToWideChar(code_page, 0, ansi.data(), static_cast<int>(ansi.size()), wide_out, 64),
+        static_cast<int>(wide.size()));
     EXPECT_EQ(std::u16string(wide_out, wide.size()), wide);
     char ansi_out[64] = {};
     BOOL used_default = TRUE;
@@ -113,9 +113,9 @@ TEST_F(WideConversion, UnmappableCharactersTakeTheDefault) {
     SCOPED_TRACE(row.name);
     char ansi[8] = {};
     BOOL used_default = FALSE;
-    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, u"aéя\u4E00", -1, ansi, 8, row.default_char,
-                                  &used_default),
-              5);
+    ASSERT_EQ(
+        WideCharToMultiByte(CP_ACP, 0, u"aéя\u4E00", -1, ansi, 8, row.default_char, &used_default),
+        5);
     EXPECT_STREQ(ansi, row.expected);
     EXPECT_TRUE(used_default);
   }
@@ -146,8 +146,7 @@ TEST_F(WideConversion, Utf8InvalidInput) {
   char utf8[8];
   const OLECHAR lone[] = {0xD800, u'z'};
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, 2, utf8, 8, nullptr, nullptr), 4);
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone, 2, utf8, 8, nullptr,
-                                nullptr),
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone, 2, utf8, 8, nullptr, nullptr),
             0);
   // UTF-8 takes no default character.
   BOOL used_default = FALSE;

@@ -74,8 +74,7 @@ HRESULT LoadScalarArgument(DispatchCallFrame& frame, UINT index, VARIANT* slot, 
   const DispatchParam& param = frame.params[index];
   const VARIANTARG* arg = frame.args[index];
   *owns = false;
-  if (arg == nullptr ||
-      ((param.flags & kParamOptional) != 0 && IsOmittedArgument(*arg))) {
+  if (arg == nullptr || ((param.flags & kParamOptional) != 0 && IsOmittedArgument(*arg))) {
     *slot = VARIANT{};
     slot->vt = param.vt;
     return S_OK;

@@ -46,5 +46,4 @@ HRESULT ResolveOutArgument(DispatchCallFrame& frame, UINT index, VARIANTARG** di
 // when the caller asked for no result); otherwise into `variant_target`,
 // whose previous content is cleared, or freed when that is null. `value` is
 // left empty.
-void DeliverOutValue(DispatchCallFrame& frame, UINT index, VARIANT* variant_target,
-                     VARIANT* value);
+void DeliverOutValue(DispatchCallFrame& frame, UINT index, VARIANT* variant_target, VARIANT* value);

@@ -60,48 +60,73 @@ constexpr bool kIsEnum32 = std::is_enum_v<T> && sizeof(T) == 4;
 
 // Scalar types: passed by value into a variant field.
 template <class T>
-constexpr bool kIsScalar = std::is_same_v<T, SHORT> || std::is_same_v<T, USHORT> ||
-                           std::is_same_v<T, LONG> || std::is_same_v<T, ULONG> ||
-                           std::is_same_v<T, BSTR> || kIsEnum32<T> ||
-                           std::is_same_v<T, IUnknown*> || std::is_same_v<T, IDispatch*>;
+constexpr bool kIsScalar =
+    std::is_same_v<T, SHORT> || std::is_same_v<T, USHORT> || std::is_same_v<T, LONG> ||
+    std::is_same_v<T, ULONG> || std::is_same_v<T, BSTR> || kIsEnum32<T> ||
+    std::is_same_v<T, IUnknown*> || std::is_same_v<T, IDispatch*>;
 
 template <class T>
 consteval bool ScalarCarries(VARTYPE vt) {
-  if constexpr (std::is_same_v<T, SHORT>) return vt == VT_I2 || vt == VT_BOOL;
-  else if constexpr (std::is_same_v<T, USHORT>) return vt == VT_UI2;
-  else if constexpr (std::is_same_v<T, LONG>) return vt == VT_I4 || vt == VT_INT;
-  else if constexpr (std::is_same_v<T, ULONG>) return vt == VT_UI4 || vt == VT_UINT;
-  else if constexpr (std::is_same_v<T, BSTR>) return vt == VT_BSTR;
-  else if constexpr (kIsEnum32<T>) return vt == VT_I4;
-  else if constexpr (std::is_same_v<T, IUnknown*>) return vt == VT_UNKNOWN;
-  else if constexpr (std::is_same_v<T, IDispatch*>) return vt == VT_DISPATCH;
-  else return false;
+  if constexpr (std::is_same_v<T, SHORT>)
+    return vt == VT_I2 || vt == VT_BOOL;
+  else if constexpr (std::is_same_v<T, USHORT>)
+    return vt == VT_UI2;
+  else if constexpr (std::is_same_v<T, LONG>)
+    return vt == VT_I4 || vt == VT_INT;
+  else if constexpr (std::is_same_v<T, ULONG>)
+    return vt == VT_UI4 || vt == VT_UINT;
+  else if constexpr (std::is_same_v<T, BSTR>)
+    return vt == VT_BSTR;
+  else if constexpr (kIsEnum32<T>)
+    return vt == VT_I4;
+  else if constexpr (std::is_same_v<T, IUnknown*>)
+    return vt == VT_UNKNOWN;
+  else if constexpr (std::is_same_v<T, IDispatch*>)
+    return vt == VT_DISPATCH;
+  else
+    return false;
 }
 
 template <class T>
 T ReadScalar(const VARIANT& v) {
-  if constexpr (std::is_same_v<T, SHORT>) return v.iVal;
-  else if constexpr (std::is_same_v<T, USHORT>) return v.uiVal;
-  else if constexpr (std::is_same_v<T, LONG>) return v.lVal;
-  else if constexpr (std::is_same_v<T, ULONG>) return v.ulVal;
-  else if constexpr (std::is_same_v<T, BSTR>) return v.bstrVal;
-  else if constexpr (kIsEnum32<T>) return static_cast<T>(v.lVal);
-  else if constexpr (std::is_same_v<T, IUnknown*>) return v.punkVal;
-  else return v.pdispVal;
+  if constexpr (std::is_same_v<T, SHORT>)
+    return v.iVal;
+  else if constexpr (std::is_same_v<T, USHORT>)
+    return v.uiVal;
+  else if constexpr (std::is_same_v<T, LONG>)
+    return v.lVal;
+  else if constexpr (std::is_same_v<T, ULONG>)
+    return v.ulVal;
+  else if constexpr (std::is_same_v<T, BSTR>)
+    return v.bstrVal;
+  else if constexpr (kIsEnum32<T>)
+    return static_cast<T>(v.lVal);
+  else if constexpr (std::is_same_v<T, IUnknown*>)
+    return v.punkVal;
+  else
+    return v.pdispVal;
 }
 
 // Stores `value` in the field of `vt`; the variant takes over what it owns.
 template <class T>
 void WriteScalar(VARIANT* v, VARTYPE vt, T value) {
   v->vt = vt;
-  if constexpr (std::is_same_v<T, SHORT>) v->iVal = value;
-  else if constexpr (std::is_same_v<T, USHORT>) v->uiVal = value;
-  else if constexpr (std::is_same_v<T, LONG>) v->lVal = value;
-  else if constexpr (std::is_same_v<T, ULONG>) v->ulVal = value;
-  else if constexpr (std::is_same_v<T, BSTR>) v->bstrVal = value;
-  else if constexpr (kIsEnum32<T>) v->lVal = static_cast<LONG>(value);
-  else if constexpr (std::is_same_v<T, IUnknown*>) v->punkVal = value;
-  else v->pdispVal = value;
+  if constexpr (std::is_same_v<T, SHORT>)
+    v->iVal = value;
+  else if constexpr (std::is_same_v<T, USHORT>)
+    v->uiVal = value;
+  else if constexpr (std::is_same_v<T, LONG>)
+    v->lVal = value;
+  else if constexpr (std::is_same_v<T, ULONG>)
+    v->ulVal = value;
+  else if constexpr (std::is_same_v<T, BSTR>)
+    v->bstrVal = value;
+  else if constexpr (kIsEnum32<T>)
+    v->lVal = static_cast<LONG>(value);
+  else if constexpr (std::is_same_v<T, IUnknown*>)
+    v->punkVal = value;
+  else
+    v->pdispVal = value;
 }
 
 // In-parameter of a scalar type.
@@ -217,15 +242,19 @@ class OutInterfaceArg {
     VARIANT value{};
     value.vt = frame.params[index].vt;
     if constexpr (std::is_base_of_v<IDispatch, I>) {
-      if (value.vt == VT_DISPATCH) value.pdispVal = static_cast<IDispatch*>(local_);
-      else value.punkVal = static_cast<IUnknown*>(local_);
+      if (value.vt == VT_DISPATCH)
+        value.pdispVal = static_cast<IDispatch*>(local_);
+      else
+        value.punkVal = static_cast<IUnknown*>(local_);
     } else {
       value.punkVal = static_cast<IUnknown*>(local_);
     }
     local_ = nullptr;
     if (direct_ != nullptr) {
-      if (value.vt == VT_DISPATCH) *direct_->ppdispVal = value.pdispVal;
-      else *direct_->ppunkVal = value.punkVal;
+      if (value.vt == VT_DISPATCH)
+        *direct_->ppdispVal = value.pdispVal;
+      else
+        *direct_->ppunkVal = value.punkVal;
       return;
     }
     DeliverOutValue(frame, index, variant_target_, &value);
@@ -242,7 +271,7 @@ struct ArgHolder {
   static_assert(sizeof(T) == 0, "this parameter type cannot be bound to a dispatch table");
 };
 template <class T>
-  requires kIsScalar<T>
+requires kIsScalar<T>
 struct ArgHolder<T> {
   using type = ScalarArg<T>;
 };
@@ -255,12 +284,11 @@ struct ArgHolder<VARIANT*> {
   using type = VariantPointerArg;
 };
 template <class T>
-  requires(kIsScalar<T> && !std::is_pointer_v<T>) || std::is_same_v<T, BSTR>
-struct ArgHolder<T*> {
+requires(kIsScalar<T> && !std::is_pointer_v<T>) || std::is_same_v<T, BSTR> struct ArgHolder<T*> {
   using type = OutScalarArg<T>;
 };
 template <class I>
-  requires kIsInterface<I>
+requires kIsInterface<I>
 struct ArgHolder<I**> {
   using type = OutInterfaceArg<I>;
 };
@@ -274,13 +302,16 @@ consteval void CheckParam(const DispatchParam& param, bool is_last) {
   }
   if constexpr (kIsScalar<T>) {
     if (out) DispatchTableError("a parameter passed by value cannot be out");
-    if (!ScalarCarries<T>(param.vt)) DispatchTableError("the described vt does not fit the C++ type");
+    if (!ScalarCarries<T>(param.vt))
+      DispatchTableError("the described vt does not fit the C++ type");
   } else if constexpr (std::is_same_v<T, VARIANT>) {
     if (out) DispatchTableError("a VARIANT passed by value cannot be out");
-    if (param.vt != VT_VARIANT) DispatchTableError("a VARIANT parameter is described as VT_VARIANT");
+    if (param.vt != VT_VARIANT)
+      DispatchTableError("a VARIANT parameter is described as VT_VARIANT");
   } else if constexpr (std::is_same_v<T, VARIANT*>) {
     if (!out) DispatchTableError("a VARIANT* parameter must be out");
-    if (param.vt != VT_VARIANT) DispatchTableError("a VARIANT* parameter is described as VT_VARIANT");
+    if (param.vt != VT_VARIANT)
+      DispatchTableError("a VARIANT* parameter is described as VT_VARIANT");
   } else if constexpr (std::is_pointer_v<T> && kIsScalar<std::remove_pointer_t<T>> &&
                        !std::is_pointer_v<std::remove_pointer_t<T>>) {
     if (!out) DispatchTableError("a pointer parameter must be out");
@@ -362,7 +393,7 @@ consteval DispatchMember MakeMember(const char* name, DISPID dispid, DispatchMem
   static_assert(N <= kMaxDispatchParams, "too many parameters for a dispatch member");
   if (name == nullptr) DispatchTableError("a member needs a name");
   CheckParams<typename Traits::Args>(params, kind, std::make_index_sequence<N>{});
-  return DispatchMember{name,   dispid, kind, help, params, static_cast<std::uint8_t>(N),
+  return DispatchMember{name,           dispid, kind, help, params, static_cast<std::uint8_t>(N),
                         &Invoke<Method>};
 }
 

@@ -4,6 +4,9 @@
 //     // ICalculator's own methods only
 //   };
 //
+// The table's members must be bound to methods of Interface (or of its
+// bases): Invoke calls them on this object seen as an Interface.
+//
 // Type information is not offered: GetTypeInfoCount answers 0 and
 // GetTypeInfo E_NOTIMPL.
 #pragma once

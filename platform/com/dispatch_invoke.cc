@@ -76,7 +76,8 @@ HRESULT DispatchGetIDsOfNames(const DispatchInterface& table, REFIID riid, LPOLE
     for (const DispatchMember& member : table.members) {
       if (!DispatchNameEquals(names[0], member.name)) continue;
       for (UINT p = 0; p < member.param_count && dispids[n] == DISPID_UNKNOWN; ++p) {
-        if (DispatchNameEquals(names[n], member.params[p].name)) dispids[n] = static_cast<DISPID>(p);
+        if (DispatchNameEquals(names[n], member.params[p].name))
+          dispids[n] = static_cast<DISPID>(p);
       }
       if (dispids[n] != DISPID_UNKNOWN) break;
     }

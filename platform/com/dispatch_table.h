@@ -105,12 +105,12 @@ struct TypeLibrary {
   GUID libid;
   const char* name;  // e.g. "TOPICORELib"
   const char* help;
-  WORD major_version;
-  WORD minor_version;
-  LCID lcid;
-  std::span<const DispatchInterface* const> interfaces;
-  std::span<const DispatchCoclass> coclasses;
-  std::span<const DispatchEnum> enums;
+  WORD major_version = 1;
+  WORD minor_version = 0;
+  LCID lcid = 0x409;
+  std::span<const DispatchInterface* const> interfaces = {};
+  std::span<const DispatchCoclass> coclasses = {};
+  std::span<const DispatchEnum> enums = {};
 };
 
 // The member named `dispid` that answers a call with `flags`: a method

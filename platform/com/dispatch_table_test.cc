@@ -1,11 +1,11 @@
 #include "platform/com/dispatch_table.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/com/bstr_convert.h"
 #include "platform/com/dispatch_binding.h"
@@ -16,7 +16,8 @@ namespace {
 enum TesterKind : LONG { kKindNone = 0, kKindOne = 1, kKindTwo = 2 };
 
 // {6E0A3C52-1D4B-4F0E-9A51-3C2B7D8E9F01}
-DEFINE_GUID(IID_ITester, 0x6E0A3C52, 0x1D4B, 0x4F0E, 0x9A, 0x51, 0x3C, 0x2B, 0x7D, 0x8E, 0x9F, 0x01);
+DEFINE_GUID(IID_ITester, 0x6E0A3C52, 0x1D4B, 0x4F0E, 0x9A, 0x51, 0x3C, 0x2B, 0x7D, 0x8E, 0x9F,
+            0x01);
 
 // One method per parameter shape the binding knows.
 struct ITester : IDispatch {
@@ -80,11 +81,20 @@ constexpr DispatchEnumValue kKindValues[] = {
 constexpr DispatchEnum kEnums[] = {{"TesterKind", nullptr, kKindValues}};
 constexpr const DispatchInterface* kInterfaces[] = {&kTesterTable};
 // {6E0A3C52-1D4B-4F0E-9A51-3C2B7D8E9F02}
-DEFINE_GUID(CLSID_Tester, 0x6E0A3C52, 0x1D4B, 0x4F0E, 0x9A, 0x51, 0x3C, 0x2B, 0x7D, 0x8E, 0x9F, 0x02);
+DEFINE_GUID(CLSID_Tester, 0x6E0A3C52, 0x1D4B, 0x4F0E, 0x9A, 0x51, 0x3C, 0x2B, 0x7D, 0x8E, 0x9F,
+            0x02);
 constexpr DispatchCoclass kCoclasses[] = {{CLSID_Tester, "Tester", "Tester Class", kInterfaces}};
 constexpr TypeLibrary kTesterLibrary = {
-    CLSID_Tester, "TESTERLib", "Tester 1.0 Type Library", 1, 0, 0x409, kInterfaces, kCoclasses,
-    kEnums};
+    .libid = CLSID_Tester,
+    .name = "TESTERLib",
+    .help = "Tester 1.0 Type Library",
+    .major_version = 1,
+    .minor_version = 0,
+    .lcid = 0x409,
+    .interfaces = kInterfaces,
+    .coclasses = kCoclasses,
+    .enums = kEnums,
+};
 static_assert(kTesterLibrary.enums[0].values[2].value == 2);
 static_assert(kTesterTable.members[3].kind == DispatchMemberKind::kPropertyPut);
 static_assert(kTesterTable.members[9].param_count == 0);
@@ -115,9 +125,9 @@ class Tester final : public DispatchImpl<ITester, kTesterTable> {
     char value[32] = "";
     if (option.vt == VT_ERROR) std::snprintf(value, sizeof value, "%08X", unsigned(option.scode));
     if (option.vt == VT_I4) std::snprintf(value, sizeof value, "%d", option.lVal);
-    std::u16string out = std::u16string(BstrView(text)) + u"|" + Wide(std::to_string(option.vt)) +
-                         u"|" + (option.vt == VT_BSTR ? std::u16string(BstrView(option.bstrVal))
-                                                      : Wide(value));
+    std::u16string out =
+        std::u16string(BstrView(text)) + u"|" + Wide(std::to_string(option.vt)) + u"|" +
+        (option.vt == VT_BSTR ? std::u16string(BstrView(option.bstrVal)) : Wide(value));
     *result = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
     return S_OK;
   }
@@ -193,10 +203,18 @@ class Arguments {
     for (std::size_t i = 0; i < args.size(); ++i) {
       ScopedVariant& v = variants_[args.size() - 1 - i];
       switch (args[i].vt) {
-        case VT_I4: v.SetI4(args[i].number); break;
-        case VT_I2: v.SetI2(static_cast<SHORT>(args[i].number)); break;
-        case VT_BSTR: v.TakeBstr(SysAllocString(args[i].text)); break;
-        default: v.SetError(args[i].number); break;
+        case VT_I4:
+          v.SetI4(args[i].number);
+          break;
+        case VT_I2:
+          v.SetI2(static_cast<SHORT>(args[i].number));
+          break;
+        case VT_BSTR:
+          v.TakeBstr(SysAllocString(args[i].text));
+          break;
+        default:
+          v.SetError(args[i].number);
+          break;
       }
     }
     params_.rgvarg = args.empty() ? nullptr : variants_[0].get();
@@ -291,7 +309,8 @@ TEST(DispatchInvokeTest, RowsOfCallsGiveTheirResults) {
 TEST(DispatchInvokeTest, ResultIsOptionalAndFreedWhenNotAskedFor) {
   Tester tester;
   Arguments args({Text(u"dropped")});
-  EXPECT_EQ(tester.Invoke(2, GUID_NULL, 0, kMethod, args.params(), nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(tester.Invoke(2, GUID_NULL, 0, kMethod, args.params(), nullptr, nullptr, nullptr),
+            S_OK);
   IUnknown* object = &tester;
   VARIANT byref_object{};
   byref_object.vt = VT_UNKNOWN | VT_BYREF;
@@ -444,9 +463,9 @@ TEST(DispatchInvokeTest, PropertyPutTakesItsValueFromTheNamedArgument) {
     ScopedVariant value;
     value.SetI4(1);  // coerced to VT_BOOL: VARIANT_TRUE
     DISPPARAMS params{value.get(), row.named_ids, 1, row.named};
-    EXPECT_EQ(tester.Invoke(row.member, GUID_NULL, 0, row.flags, &params, nullptr, nullptr,
-                            nullptr),
-              row.expected);
+    EXPECT_EQ(
+        tester.Invoke(row.member, GUID_NULL, 0, row.flags, &params, nullptr, nullptr, nullptr),
+        row.expected);
   }
   ScopedVariant flag;
   DISPPARAMS none{nullptr, nullptr, 0, 0};

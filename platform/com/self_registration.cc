@@ -30,8 +30,7 @@ HRESULT RegisterServerLibrary(const std::string& path, bool unregister, std::str
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec || !std::filesystem::is_regular_file(absolute, ec)) {
-    return Fail(kServerLibraryMissing, "the library file does not exist",
-                error);
+    return Fail(kServerLibraryMissing, "the library file does not exist", error);
   }
   const std::string full_name = absolute.lexically_normal().string();
   void* library = dlopen(full_name.c_str(), RTLD_NOW | RTLD_LOCAL);

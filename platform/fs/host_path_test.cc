@@ -21,9 +21,8 @@ class HostPathTest : public testing::Test {
  protected:
   void SetUp() override {
     if (GetACP() != 1251) GTEST_SKIP() << "VORLEX_CODEPAGE is set";
-    for (const char* file : {"kw/law.bdb", "Data/en-ru/infobdb.tdx", "Dup/Name.txt",
-                             "Dup/NAME.TXT", "Exact/File.txt", "Exact/FILE.TXT",
-                             "Данные/Закон.bdb", "über.txt"}) {
+    for (const char* file : {"kw/law.bdb", "Data/en-ru/infobdb.tdx", "Dup/Name.txt", "Dup/NAME.TXT",
+                             "Exact/File.txt", "Exact/FILE.TXT", "Данные/Закон.bdb", "über.txt"}) {
       const fs::path path = fs::path(drive_c()) / file;
       fs::create_directories(path.parent_path());
       std::ofstream(path) << "x";

@@ -22,8 +22,8 @@ inline pid_t StartSelf(const std::string& filter,
   const pid_t pid = fork();
   if (pid != 0) return pid;
   for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-  if (as_user >= 0 && (setgid(static_cast<gid_t>(as_user)) != 0 ||
-                       setuid(static_cast<uid_t>(as_user)) != 0)) {
+  if (as_user >= 0 &&
+      (setgid(static_cast<gid_t>(as_user)) != 0 || setuid(static_cast<uid_t>(as_user)) != 0)) {
     _exit(125);
   }
   if (std::freopen("/dev/null", "w", stdout) == nullptr ||

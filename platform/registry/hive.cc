@@ -74,14 +74,13 @@ LONG Hive::CreateFile(const std::string& path) {
   const std::string temporary =
       path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   sqlite3* db = nullptr;
-  int opened = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                               nullptr);
+  int opened =
+      sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   LONG error = opened == SQLITE_OK ? CreateHiveSchema(db) : ERROR_SUCCESS;
   sqlite3_close(db);
   if (opened != SQLITE_OK) {
     unlink(temporary.c_str());
-    const bool folder_writable =
-        faccessat(AT_FDCWD, FolderOf(path).c_str(), W_OK, AT_EACCESS) == 0;
+    const bool folder_writable = faccessat(AT_FDCWD, FolderOf(path).c_str(), W_OK, AT_EACCESS) == 0;
     return folder_writable ? ErrorFromSqlite(opened, true) : ERROR_ACCESS_DENIED;
   }
   if (error == ERROR_SUCCESS && link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) {

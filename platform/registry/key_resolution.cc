@@ -47,8 +47,8 @@ LONG ResolvePredefinedRoot(HKEY root, bool for_write, KeyRef* ref) {
 }  // namespace
 
 REGSAM MapGenericRights(REGSAM access) {
-  REGSAM mapped = access & ~(kGenericRead | kGenericWrite | kGenericExecute | kGenericAll |
-                             kMaximumAllowed);
+  REGSAM mapped =
+      access & ~(kGenericRead | kGenericWrite | kGenericExecute | kGenericAll | kMaximumAllowed);
   if (access & (kGenericRead | kGenericExecute)) mapped |= KEY_READ;
   if (access & kGenericWrite) mapped |= KEY_WRITE;
   if (access & (kGenericAll | kMaximumAllowed)) mapped |= KEY_ALL_ACCESS;

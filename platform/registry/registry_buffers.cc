@@ -4,9 +4,7 @@
 
 #include "platform/com/stream.h"  // FILETIME
 
-bool NameFits(const std::string& name, const DWORD* size) {
-  return name.size() < *size;
-}
+bool NameFits(const std::string& name, const DWORD* size) { return name.size() < *size; }
 
 void CopyName(const std::string& name, LPSTR buffer, LPDWORD size) {
   std::memcpy(buffer, name.data(), name.size());

@@ -22,8 +22,8 @@ void WriteValues(const std::string& writer) {
     HKEY key = RegistryTest::CreateKey(kSharedKey);
     const DWORD data = static_cast<DWORD>(i);
     const std::string name = "w" + writer + "_" + std::to_string(i);
-    ASSERT_EQ(RegSetValueExA(key, name.c_str(), 0, REG_DWORD,
-                             reinterpret_cast<const BYTE*>(&data), sizeof data),
+    ASSERT_EQ(RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                             sizeof data),
               ERROR_SUCCESS)
         << name;
     ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);

@@ -61,11 +61,11 @@ void CheckReadOnlyHive() {
     RegCloseKey(key);
   }
   HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\ReadOnly\\New", 0, nullptr, 0,
-                            KEY_READ, nullptr, &key, nullptr),
+  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\ReadOnly\\New", 0, nullptr, 0, KEY_READ,
+                            nullptr, &key, nullptr),
             ERROR_ACCESS_DENIED);
-  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\ReadOnly", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\ReadOnly", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
             ERROR_ACCESS_DENIED);
   ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\ReadOnly", 0, nullptr, 0, KEY_READ,
                             nullptr, &key, nullptr),
@@ -206,19 +206,17 @@ std::vector<std::pair<const char*, Call>> EveryCall() {
   return {
       {"open for reading",
        [] { return RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key); }},
-      {"open the root",
-       [] { return RegOpenKeyExA(HKEY_LOCAL_MACHINE, "", 0, KEY_READ, &key); }},
+      {"open the root", [] { return RegOpenKeyExA(HKEY_LOCAL_MACHINE, "", 0, KEY_READ, &key); }},
       {"open for writing",
        [] { return RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_ALL_ACCESS, &key); }},
       {"create",
        [] {
-         return RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\New", 0, nullptr, 0,
-                                KEY_ALL_ACCESS, nullptr, &key, nullptr);
+         return RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &key, nullptr);
        }},
       {"query value",
        [] { return RegQueryValueExA(HKEY_LOCAL_MACHINE, "v", nullptr, nullptr, nullptr, &size); }},
-      {"set value",
-       [] { return RegSetValueExA(HKEY_LOCAL_MACHINE, "v", 0, REG_SZ, data, 2); }},
+      {"set value", [] { return RegSetValueExA(HKEY_LOCAL_MACHINE, "v", 0, REG_SZ, data, 2); }},
       {"enumerate keys",
        [] {
          size = sizeof name;
@@ -238,8 +236,7 @@ std::vector<std::pair<const char*, Call>> EveryCall() {
          return RegQueryInfoKeyA(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &size, nullptr,
                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
        }},
-      {"open a class",
-       [] { return RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &key); }},
+      {"open a class", [] { return RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &key); }},
       {"create a class",
        [] {
          return RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{y}", 0, nullptr, 0, KEY_ALL_ACCESS,
@@ -267,8 +264,8 @@ TEST_F(HiveFile, AFolderInPlaceOfTheHive) {
   fs::create_directory(MachineHivePath());
   HKEY key = nullptr;
   EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_CANTOPEN);
-  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
+  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
             ERROR_CANTOPEN);
 }
 

@@ -100,7 +100,8 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD /*reserved*/, LPSTR class_n
                          &created);
   });
   if (error != ERROR_SUCCESS) return error;
-  if (disposition != nullptr) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  if (disposition != nullptr)
+    *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = NewHandleBelow(parent, id, access, sub_key);
   return ERROR_SUCCESS;
 }

@@ -52,8 +52,7 @@ TEST_F(RegistryKeys, CreateOpenAndClose) {
   // The intermediate keys exist.
   for (const char* path : {"Software", "Software\\Kestrelon", "Software\\Kestrelon\\Vorlex 5"}) {
     HKEY opened = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &opened), ERROR_SUCCESS)
-        << path;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &opened), ERROR_SUCCESS) << path;
     EXPECT_EQ(RegCloseKey(opened), ERROR_SUCCESS);
   }
   EXPECT_EQ(RegCloseKey(again), ERROR_SUCCESS);
@@ -158,7 +157,8 @@ TEST_F(RegistryKeys, NamesIgnoreCaseAndKeepIt) {
 
 TEST_F(RegistryKeys, SubkeysEnumerateInNameOrder) {
   HKEY parent = CreateKey("Software\\Order");
-  for (const char* name : {"b", "_x", "A", "c", "\xC6", "B10", "b2"}) RegCloseKey(CreateKey(std::string("Software\\Order\\") + name));
+  for (const char* name : {"b", "_x", "A", "c", "\xC6", "B10", "b2"})
+    RegCloseKey(CreateKey(std::string("Software\\Order\\") + name));
   // By upper-cased bytes: A B B10 B2 C _X Ж
   EXPECT_EQ(SubkeyNames(parent),
             (std::vector<std::string>{"A", "b", "B10", "b2", "c", "_x", "\xC6"}));
@@ -174,7 +174,9 @@ TEST_F(RegistryKeys, EnumKeyNameSizing) {
     LONG expected;
     DWORD size_after;
   };
-  const Row rows[] = {{0, ERROR_MORE_DATA, 0}, {5, ERROR_MORE_DATA, 5}, {6, ERROR_SUCCESS, 5},
+  const Row rows[] = {{0, ERROR_MORE_DATA, 0},
+                      {5, ERROR_MORE_DATA, 5},
+                      {6, ERROR_SUCCESS, 5},
                       {16, ERROR_SUCCESS, 5}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.size);
@@ -204,10 +206,9 @@ TEST_F(RegistryKeys, ClassNamesAndKeyInfo) {
   EXPECT_EQ(SetString(parent, "name", "12345"), ERROR_SUCCESS);
   EXPECT_EQ(SetString(parent, "longer_name", "1"), ERROR_SUCCESS);
 
-  DWORD sub_keys = 0, max_sub_key = 0, max_class = 0, values = 0, max_value_name = 0,
-        max_value = 0;
-  ASSERT_EQ(RegQueryInfoKeyA(parent, nullptr, nullptr, nullptr, &sub_keys, &max_sub_key,
-                             &max_class, &values, &max_value_name, &max_value, nullptr, nullptr),
+  DWORD sub_keys = 0, max_sub_key = 0, max_class = 0, values = 0, max_value_name = 0, max_value = 0;
+  ASSERT_EQ(RegQueryInfoKeyA(parent, nullptr, nullptr, nullptr, &sub_keys, &max_sub_key, &max_class,
+                             &values, &max_value_name, &max_value, nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(sub_keys, 2u);
   EXPECT_EQ(max_sub_key, 11u);  // LongerChild
@@ -218,20 +219,18 @@ TEST_F(RegistryKeys, ClassNamesAndKeyInfo) {
 
   char name[32], found_class[32];
   DWORD name_size = sizeof name, class_size = 7;
-  EXPECT_EQ(RegEnumKeyExA(parent, 1, name, &name_size, nullptr, found_class, &class_size,
-                          nullptr),
+  EXPECT_EQ(RegEnumKeyExA(parent, 1, name, &name_size, nullptr, found_class, &class_size, nullptr),
             ERROR_MORE_DATA);
   class_size = sizeof found_class;
-  ASSERT_EQ(RegEnumKeyExA(parent, 1, name, &name_size, nullptr, found_class, &class_size,
-                          nullptr),
+  ASSERT_EQ(RegEnumKeyExA(parent, 1, name, &name_size, nullptr, found_class, &class_size, nullptr),
             ERROR_SUCCESS);
   EXPECT_STREQ(name, "LongerChild");
   EXPECT_STREQ(found_class, "MyClass");
   EXPECT_EQ(class_size, 7u);
 
   HKEY empty = CreateKey("Software\\Info\\C2");
-  ASSERT_EQ(RegQueryInfoKeyA(empty, nullptr, nullptr, nullptr, &sub_keys, &max_sub_key,
-                             &max_class, &values, &max_value_name, &max_value, nullptr, nullptr),
+  ASSERT_EQ(RegQueryInfoKeyA(empty, nullptr, nullptr, nullptr, &sub_keys, &max_sub_key, &max_class,
+                             &values, &max_value_name, &max_value, nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(sub_keys + max_sub_key + max_class + values + max_value_name + max_value, 0u);
   RegCloseKey(empty);
@@ -284,8 +283,7 @@ TEST_F(RegistryKeys, HandleOfADeletedKey) {
   EXPECT_EQ(RegQueryInfoKeyA(first, nullptr, nullptr, nullptr, &value, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr),
             ERROR_KEY_DELETED);
-  EXPECT_EQ(RegCreateKeyExA(first, "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child,
-                            nullptr),
+  EXPECT_EQ(RegCreateKeyExA(first, "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
             ERROR_KEY_DELETED);
   EXPECT_EQ(RegOpenKeyExA(second, "", 0, KEY_READ, &child), ERROR_KEY_DELETED);
   EXPECT_EQ(child, nullptr);
@@ -315,8 +313,8 @@ TEST_F(RegistryKeys, InvalidHandles) {
               ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegDeleteKeyA(bad, "x"), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegDeleteValueA(bad, "x"), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegQueryInfoKeyA(bad, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(RegQueryInfoKeyA(bad, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr),
               ERROR_INVALID_HANDLE);
     EXPECT_EQ(out, nullptr);
   }
@@ -325,8 +323,7 @@ TEST_F(RegistryKeys, InvalidHandles) {
 TEST_F(RegistryKeys, ClassesRootIsTheMachinesSoftwareClasses) {
   HKEY classes = nullptr;
   // Before anything is there, the classes root reads as empty.
-  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &classes),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &classes), ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "", 0, KEY_READ, &classes), ERROR_SUCCESS);
   EXPECT_EQ(SubkeyNames(classes), std::vector<std::string>{});
   RegCloseKey(classes);
@@ -351,14 +348,13 @@ TEST_F(RegistryKeys, ClassesRootIsTheMachinesSoftwareClasses) {
 TEST_F(RegistryKeys, MissingHiveReadsAsEmptyAndIsMadeByTheFirstWrite) {
   ASSERT_FALSE(FileExists(MachineHivePath()));
   HKEY key = nullptr;
-  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, nullptr, 0, KEY_READ, &key), ERROR_SUCCESS);
   EXPECT_EQ(ReadValue(key, "x"), "error 2");
   EXPECT_EQ(SubkeyNames(key), std::vector<std::string>{});
   DWORD sub_keys = 9;
-  EXPECT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &sub_keys, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr),
+  EXPECT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &sub_keys, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(sub_keys, 0u);
   RegCloseKey(key);
@@ -390,8 +386,7 @@ TEST_F(RegistryKeys, HiveFollowsTheSettingAndAReplacedFile) {
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\First", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
   }
-  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\First", 0, KEY_READ, &key),
-            ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\First", 0, KEY_READ, &key), ERROR_SUCCESS);
   EXPECT_EQ(ReadValue(key, "v"), std::string("first\0", 6));
 
   // The file goes while a handle is open: the installation's hive is now
@@ -422,11 +417,9 @@ TEST_F(RegistryKeys, AccessRightsOfAHandle) {
   EXPECT_EQ(RegQueryValueExA(writer, "v", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegQueryValueExA(reader, "v", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteValueA(reader, "v"), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child,
-                            nullptr),
+  EXPECT_EQ(RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
             ERROR_ACCESS_DENIED);
-  ASSERT_EQ(RegCreateKeyExA(reader, "Existing", 0, nullptr, 0, KEY_READ, nullptr, &child,
-                            nullptr),
+  ASSERT_EQ(RegCreateKeyExA(reader, "Existing", 0, nullptr, 0, KEY_READ, nullptr, &child, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(child);
   // Rights are the requested ones; generic rights stand for key rights.

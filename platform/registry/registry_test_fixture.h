@@ -23,8 +23,7 @@ class RegistryTest : public testing::Test {
     LONG error = RegQueryValueExA(key, name, nullptr, type, nullptr, &size);
     if (error != ERROR_SUCCESS) return "error " + std::to_string(error);
     std::string data(size, '\0');
-    error = RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<BYTE*>(data.data()),
-                             &size);
+    error = RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<BYTE*>(data.data()), &size);
     if (error != ERROR_SUCCESS) return "error " + std::to_string(error);
     data.resize(size);
     return data;

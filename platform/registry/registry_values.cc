@@ -46,7 +46,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD reserved, LPDWORD typ
   if (error != ERROR_SUCCESS) return error;
   if (ref.hive == nullptr || ref.id == 0) return ERROR_FILE_NOT_FOUND;
   ValueRow row;
-  error = ReadLiveKey(ref, [&](sqlite3* db) { return FindValue(db, ref.id, NameOf(value_name), &row); });
+  error = ReadLiveKey(ref,
+                      [&](sqlite3* db) { return FindValue(db, ref.id, NameOf(value_name), &row); });
   if (error != ERROR_SUCCESS) return error;
   return DeliverValue(row.type, row.data, type, data, data_size);
 }

@@ -98,9 +98,9 @@ TEST_F(RegistryValues, QuerySizing) {
     SCOPED_TRACE(row.name);
     BYTE buffer[20] = {};
     DWORD size = row.size, type = 0;
-    EXPECT_EQ(RegQueryValueExA(key_, "v", nullptr, &type, row.with_buffer ? buffer : nullptr,
-                               &size),
-              row.expected);
+    EXPECT_EQ(
+        RegQueryValueExA(key_, "v", nullptr, &type, row.with_buffer ? buffer : nullptr, &size),
+        row.expected);
     EXPECT_EQ(size, row.size_after);
     EXPECT_EQ(type, REG_BINARY);
     if (row.expected == ERROR_SUCCESS && row.with_buffer) {
@@ -128,10 +128,8 @@ TEST_F(RegistryValues, StringsWithoutTheirZeroGetOneWhenThereIsRoom) {
     char byte_after;  // buffer[3] after the call
   };
   const Row rows[] = {
-      {"sz with room", REG_SZ, 8, '\0'},
-      {"expand with room", REG_EXPAND_SZ, 8, '\0'},
-      {"multi with room", REG_MULTI_SZ, 8, '\0'},
-      {"sz exactly", REG_SZ, 3, '#'},
+      {"sz with room", REG_SZ, 8, '\0'},          {"expand with room", REG_EXPAND_SZ, 8, '\0'},
+      {"multi with room", REG_MULTI_SZ, 8, '\0'}, {"sz exactly", REG_SZ, 3, '#'},
       {"binary with room", REG_BINARY, 8, '#'},
   };
   for (const Row& row : rows) {
@@ -140,8 +138,7 @@ TEST_F(RegistryValues, StringsWithoutTheirZeroGetOneWhenThereIsRoom) {
     char buffer[8];
     std::fill(std::begin(buffer), std::end(buffer), '#');
     DWORD size = row.buffer_size;
-    ASSERT_EQ(RegQueryValueExA(key_, "s", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
-                               &size),
+    ASSERT_EQ(RegQueryValueExA(key_, "s", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(size, 3u);
     EXPECT_EQ(std::string(buffer, 3), "abc");

@@ -44,10 +44,6 @@ std::string SqliteStatement::Bytes(int column) const {
   return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
-int SqliteStatement::BytesSize(int column) const {
-  return sqlite3_column_bytes(statement_, column);
-}
-
 LONG ErrorFromSqlite(int result, bool writing) {
   switch (result & 0xFF) {
     case SQLITE_OK:

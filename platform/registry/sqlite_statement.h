@@ -30,7 +30,6 @@ class SqliteStatement {
   std::int64_t Int(int column) const;
   // The column's bytes (text, blob or the text form of a number); empty for NULL.
   std::string Bytes(int column) const;
-  int BytesSize(int column) const;
 
  private:
   sqlite3_stmt* statement_ = nullptr;

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -48,8 +47,6 @@ TEST_F(TempFileNameTest, GivenNumberBuildsTheNameOnly) {
 }
 
 TEST_F(TempFileNameTest, PickedNumberCreatesAnEmptyUniqueFile) {
-  const std::regex form(std::regex_replace(folder_, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                        R"(\\pre[0-9A-F]{4}\.TMP)");
   std::set<std::string> names;
   for (int i = 0; i < 40; ++i) {
     char out[MAX_PATH] = {};
@@ -57,10 +54,9 @@ TEST_F(TempFileNameTest, PickedNumberCreatesAnEmptyUniqueFile) {
     ASSERT_NE(number, 0u);
     ASSERT_LE(number, 0xFFFFu);
     const std::string name(out);
-    EXPECT_TRUE(std::regex_match(name, form)) << name;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%04X", number);
-    EXPECT_NE(name.find(hex), std::string::npos) << "the name carries the number";
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "\\pre%04X.TMP", number);
+    EXPECT_EQ(name, folder_ + expected) << "three prefix characters and the number in hex";
     const std::string host = folder_ + "/" + name.substr(folder_.size() + 1);
     EXPECT_TRUE(fs::is_regular_file(host)) << host;
     EXPECT_EQ(fs::file_size(host), 0u);

@@ -1,5 +1,8 @@
 #include "platform/ui/file_dialog.h"
 
+#include <mutex>
+#include <utility>
+
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
@@ -7,16 +10,48 @@
 #include "platform/ui/file_filter.h"
 #include "platform/ui/gui.h"
 
-bool ChooseFile(bool save, std::string_view filter, std::string_view default_ext,
-                std::string* path_ansi) {
-  if (path_ansi == nullptr || !EnsureGui()) return false;
-  const wxFileName initial(wxString::FromUTF8(Utf8FromAnsi(*path_ansi)));
+namespace {
+
+std::mutex g_hook_mutex;
+FileChooserHook g_hook;
+
+FileChooserHook CurrentHook() {
+  std::lock_guard lock(g_hook_mutex);
+  return g_hook;
+}
+
+// The user's choice (a host path, UTF-8); false when cancelled.
+bool AskUser(bool save, std::string_view filter, const std::string& initial_ansi,
+             std::string* chosen_utf8) {
+  if (!EnsureGui()) return false;
+  const wxFileName initial(wxString::FromUTF8(Utf8FromAnsi(initial_ansi)));
   const long style = save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
   wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, initial.GetPath(), initial.GetFullName(),
                       wxString::FromUTF8(WxWildcardFromWindowsFilter(filter)), style);
   if (dialog.ShowModal() != wxID_OK) return false;
-  const std::string chosen = dialog.GetPath().utf8_str().data();
-  if (chosen.empty()) return false;
-  *path_ansi = AnsiFromUtf8(WithDefaultExtension(chosen, Utf8FromAnsi(default_ext)));
+  *chosen_utf8 = dialog.GetPath().utf8_str().data();
+  return true;
+}
+
+}  // namespace
+
+void SetFileChooserHookForTesting(FileChooserHook hook) {
+  std::lock_guard lock(g_hook_mutex);
+  g_hook = std::move(hook);
+}
+
+bool ChooseFile(bool save, std::string_view filter, std::string_view default_ext,
+                std::string* path_ansi) {
+  if (path_ansi == nullptr) return false;
+  std::string chosen_utf8;
+  if (FileChooserHook hook = CurrentHook()) {
+    std::string answer = *path_ansi;
+    if (!hook(save, filter, default_ext, &answer)) return false;
+    chosen_utf8 = Utf8FromAnsi(answer);
+  } else if (!AskUser(save, filter, *path_ansi, &chosen_utf8)) {
+    return false;
+  }
+  if (chosen_utf8.empty()) return false;  // nothing chosen counts as cancelled
+  *path_ansi = AnsiFromUtf8(WithDefaultExtension(chosen_utf8, Utf8FromAnsi(default_ext)));
   return true;
 }

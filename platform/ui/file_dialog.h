@@ -1,6 +1,7 @@
 // The common open and save file dialogs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,3 +14,13 @@
 // path_ansi.
 bool ChooseFile(bool save, std::string_view filter, std::string_view default_ext,
                 std::string* path_ansi);
+
+// While set, ChooseFile asks `hook` instead of the user: it receives the
+// arguments as passed (*path_ansi holding the initial name) and answers as
+// the user would, true with the chosen path in *path_ansi (the default
+// extension is then added as for a typed name; an empty path counts as
+// cancelled) or false for cancel. A null
+// hook restores the dialog.
+using FileChooserHook = std::function<bool(bool save, std::string_view filter,
+                                           std::string_view default_ext, std::string* path_ansi)>;
+void SetFileChooserHookForTesting(FileChooserHook hook);

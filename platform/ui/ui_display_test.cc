@@ -7,8 +7,6 @@
 #include <wx/stattext.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/ui/file_dialog.h"
@@ -196,22 +194,24 @@ TEST_F(UiDisplayTest, RefusingInOnCreatedShowsNothing) {
   EXPECT_FALSE(host.ended);
 }
 
-TEST_F(UiDisplayTest, FileChooserCancelledOrConfirmed) {
-  std::string path = "/nowhere/words.txt";
-  WhenModalDialogRuns([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
-  EXPECT_FALSE(ChooseFile(false, "Text files (*.txt)|*.txt||", "txt", &path));
-  EXPECT_EQ(path, "/nowhere/words.txt");
-
-  const std::string folder = std::filesystem::temp_directory_path().string();
-  std::string chosen = folder + "/vorlex-ui-test-words";
-  WhenModalDialogRuns([&](wxDialog& dialog) {
-    auto* chooser = wxDynamicCast(&dialog, wxFileDialog);
-    if (chooser != nullptr) chooser->SetPath(wxString::FromUTF8(chosen));
-    dialog.EndModal(chooser != nullptr ? wxID_OK : wxID_CANCEL);
-  });
-  std::string result;
-  ASSERT_TRUE(ChooseFile(true, "Text files (*.txt)|*.txt||", "txt", &result));
-  EXPECT_EQ(result, chosen + ".txt") << "the default extension is added";
+TEST_F(UiDisplayTest, FileChooserCancelled) {
+  struct Row {
+    bool save;
+    const char* initial;
+  };
+  const Row rows[] = {{false, "/nowhere/words.txt"}, {true, ""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.save);
+    bool was_file_dialog = false;
+    WhenModalDialogRuns([&](wxDialog& dialog) {
+      was_file_dialog = wxDynamicCast(&dialog, wxFileDialog) != nullptr;
+      dialog.EndModal(wxID_CANCEL);
+    });
+    std::string path = row.initial;
+    EXPECT_FALSE(ChooseFile(row.save, "Text files (*.txt)|*.txt||", "txt", &path));
+    EXPECT_TRUE(was_file_dialog);
+    EXPECT_EQ(path, row.initial);
+  }
 }
 
 }  // namespace

@@ -190,4 +190,46 @@ TEST(UiWithoutDisplayTest, DialogsCountAsCancelled) {
   EXPECT_FALSE(ChooseFile(true, "", "", nullptr));
 }
 
+TEST(UiWithoutDisplayTest, FileChooserHookAnswersForTheUser) {
+  struct Row {
+    const char* name;
+    bool confirm;
+    const char* answer;    // what the "user" chose
+    bool result;
+    const char* path;      // *path_ansi afterwards
+  };
+  const Row rows[] = {
+      {"typed without extension", true, "/home/u/words", true, "/home/u/words.txt"},
+      {"with its own extension", true, "/home/u/words.lst", true, "/home/u/words.lst"},
+      {"Cyrillic name", true, "/home/u/\xF1\xEB\xEE\xE2\xE0", true,
+       "/home/u/\xF1\xEB\xEE\xE2\xE0.txt"},
+      {"cancelled", false, "/ignored", false, "/start/list.txt"},
+      {"confirmed with nothing", true, "", false, "/start/list.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bool seen_save = false;
+    std::string seen_filter, seen_ext, seen_initial;
+    SetFileChooserHookForTesting([&](bool save, std::string_view filter, std::string_view ext,
+                                     std::string* path) {
+      seen_save = save;
+      seen_filter = filter;
+      seen_ext = ext;
+      seen_initial = *path;
+      *path = row.answer;
+      return row.confirm;
+    });
+    std::string path = "/start/list.txt";
+    EXPECT_EQ(ChooseFile(true, "Lists|*.txt||", "txt", &path), row.result);
+    EXPECT_EQ(path, row.path);
+    EXPECT_TRUE(seen_save);
+    EXPECT_EQ(seen_filter, "Lists|*.txt||");
+    EXPECT_EQ(seen_ext, "txt");
+    EXPECT_EQ(seen_initial, "/start/list.txt");
+  }
+  SetFileChooserHookForTesting(nullptr);
+  std::string path = "/start/list.txt";
+  EXPECT_FALSE(ChooseFile(false, "", "", &path)) << "back to the (absent) screen";
+}
+
 }  // namespace

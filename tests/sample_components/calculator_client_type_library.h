@@ -28,5 +28,12 @@ inline constexpr DispatchCoclass kCalculatorClientCoclasses[] = {
     {CLSID_CalculatorClient, "CalculatorClient", "Sample CalculatorClient Class",
      kCalculatorClientInterfaces}};
 inline constexpr TypeLibrary kCalculatorClientTypeLibrary = {
-    LIBID_CalculatorClientLib, "CALCULATORCLIENTLib", "Sample CalculatorClient 1.0 Type Library",
-    1, 0, 0x409, kCalculatorClientInterfaces, kCalculatorClientCoclasses, {}};
+    .libid = LIBID_CalculatorClientLib,
+    .name = "CALCULATORCLIENTLib",
+    .help = "Sample CalculatorClient 1.0 Type Library",
+    .major_version = 1,
+    .minor_version = 0,
+    .lcid = 0x409,
+    .interfaces = kCalculatorClientInterfaces,
+    .coclasses = kCalculatorClientCoclasses,
+};

@@ -6,10 +6,9 @@
 namespace {
 
 constexpr ObjectMapEntry kObjects[] = {
-    MakeObjectEntry<Calculator>(CLSID_Calculator,
-                                {"Sample.Calculator.1", "Sample.Calculator",
-                                 "Sample Calculator Class"},
-                                &kCalculatorTypeLibrary),
+    MakeObjectEntry<Calculator>(
+        CLSID_Calculator, {"Sample.Calculator.1", "Sample.Calculator", "Sample Calculator Class"},
+        &kCalculatorTypeLibrary),
 };
 constexpr ComponentDefinition kComponent = {kObjects};
 

@@ -33,5 +33,12 @@ inline constexpr const DispatchInterface* kCalculatorInterfaces[] = {&kCalculato
 inline constexpr DispatchCoclass kCalculatorCoclasses[] = {
     {CLSID_Calculator, "Calculator", "Sample Calculator Class", kCalculatorInterfaces}};
 inline constexpr TypeLibrary kCalculatorTypeLibrary = {
-    LIBID_CalculatorLib, "CALCULATORLib", "Sample Calculator 1.0 Type Library", 1, 0, 0x409,
-    kCalculatorInterfaces, kCalculatorCoclasses, {}};
+    .libid = LIBID_CalculatorLib,
+    .name = "CALCULATORLib",
+    .help = "Sample Calculator 1.0 Type Library",
+    .major_version = 1,
+    .minor_version = 0,
+    .lcid = 0x409,
+    .interfaces = kCalculatorInterfaces,
+    .coclasses = kCalculatorCoclasses,
+};

@@ -17,7 +17,7 @@ struct RunResult {
   std::string output;  // standard output and standard error together
 };
 
-RunResult Run(const std::string& arguments) {
+RunResult RunTool(const std::string& arguments) {
   std::string command = std::string(VORLEX_TMPL_PATH) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   RunResult result{-1, ""};
@@ -36,37 +36,37 @@ std::string Folder(const char* name) {
 
 TEST(VorlexTmplTest, InstallWritesTheProductFoldersAndIsRepeatable) {
   TempInstallation installation;
-  RunResult first = Run("install");
+  RunResult first = RunTool("install");
   ASSERT_EQ(first.exit_code, 0) << first.output;
   EXPECT_EQ(Folder(kFolderRoot), installation.root() + "/");
   EXPECT_EQ(Folder(kFolderRootLocal), installation.root() + "/");
   EXPECT_EQ(Folder(kFolderTdx), installation.root() + "/TDX/");
 
-  RunResult second = Run("install");
+  RunResult second = RunTool("install");
   ASSERT_EQ(second.exit_code, 0) << second.output;
   EXPECT_EQ(second.output.find("folder \""), std::string::npos) << second.output;
 }
 
 TEST(VorlexTmplTest, InstallKeepsAChangedFolderUnlessForced) {
   TempInstallation installation;
-  ASSERT_EQ(Run("install").exit_code, 0);
+  ASSERT_EQ(RunTool("install").exit_code, 0);
   ASSERT_EQ(WriteRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, kFolderTdx, "/data/tdx/"),
             ERROR_SUCCESS);
 
-  RunResult kept = Run("install");
+  RunResult kept = RunTool("install");
   EXPECT_EQ(kept.exit_code, 0);
   EXPECT_NE(kept.output.find("--force"), std::string::npos) << kept.output;
   EXPECT_EQ(Folder(kFolderTdx), "/data/tdx/");
 
-  ASSERT_EQ(Run("install --force").exit_code, 0);
+  ASSERT_EQ(RunTool("install --force").exit_code, 0);
   EXPECT_EQ(Folder(kFolderTdx), installation.root() + "/TDX/");
 }
 
 TEST(VorlexTmplTest, InstallUnderRootOption) {
   TempInstallation installation;
   const std::string other = installation.Path("other");
-  ASSERT_EQ(Run("install --root " + other).exit_code, 0);
-  RunResult listed = Run("components --json --root " + other);
+  ASSERT_EQ(RunTool("install --root " + other).exit_code, 0);
+  RunResult listed = RunTool("components --json --root " + other);
   ASSERT_EQ(listed.exit_code, 0) << listed.output;
   EXPECT_NE(listed.output.find("\"TDX\":\"" + other + "/TDX/\""), std::string::npos)
       << listed.output;
@@ -91,7 +91,7 @@ TEST(VorlexTmplTest, ExitCodes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.arguments);
-    RunResult result = Run(row.arguments);
+    RunResult result = RunTool(row.arguments);
     EXPECT_EQ(result.exit_code, row.exit_code) << result.output;
   }
 }
