@@ -20,6 +20,11 @@ std::size_t NextSpace(const char* text, std::size_t from, std::size_t length) {
                           : static_cast<std::size_t>(static_cast<const char*>(space) - text);
 }
 
+// Spreads neighbouring hash values (similar words) over the filter.
+std::uint32_t MixHash(std::int32_t hash) {
+  return static_cast<std::uint32_t>(hash) * 0x9E3779B1u;
+}
+
 bool Report(std::vector<KeywordMatch>* matches, std::size_t length, std::uint16_t set_index,
             std::int16_t group) {
   if (matches->size() >= kMaxMatchesPerPosition) return false;
@@ -37,6 +42,8 @@ MatchList::MatchList() {
 void KeywordMatcher::Clear() {
   dictionaries_ = {};
   slots_ = {};
+  hash_filter_ = {};
+  hash_filter_shift_ = 0;
   mask_ = 0;
   max_ending_length_ = 0;
 }
@@ -58,16 +65,29 @@ bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionarie
     slots_.resize(size);
     mask_ = static_cast<std::uint32_t>(size - 1);
 
+    // About 16 filter bits per entry, at least 64 and at most 2^24.
+    std::uint32_t filter_bits_log2 = 6;
+    while (filter_bits_log2 < 24 && (std::uint64_t{1} << filter_bits_log2) < 16 * entries) {
+      ++filter_bits_log2;
+    }
+    hash_filter_.assign((std::size_t{1} << filter_bits_log2) / 64, 0);
+    hash_filter_shift_ = 32 - filter_bits_log2;
+
+    bool all_consistent = true;
     for (std::size_t k = 0; k < dictionaries_.size(); ++k) {
       const KeywordDictionary& d = *dictionaries_[k];
       for (const std::uint8_t* e = d.FirstEntry(); e != nullptr; e = d.NextEntry(e)) {
         const std::uint16_t named = EntryFlags(e) & kEntrySetIndexMask;
         const bool consistent = named < dictionaries_.size() && dictionaries_[named]->ContainsEntry(e);
+        all_consistent = all_consistent && consistent;
         std::uint32_t i = static_cast<std::uint32_t>(EntryHash(e)) & mask_;
         for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) i = (i + step) & mask_;
         slots_[i] = {e, EntryHash(e), consistent ? named : kInconsistentEntry};
+        const std::uint32_t bit = MixHash(EntryHash(e)) >> hash_filter_shift_;
+        hash_filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
       }
     }
+    if (!all_consistent) hash_filter_ = {};
     return true;
   } catch (const std::bad_alloc&) {
     Clear();
@@ -106,6 +126,7 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
     for (std::size_t ending = 0; ending <= longest_ending; ++ending) {
       const std::size_t stem = word - ending;
       const std::int32_t hash = KeywordHashFinish(prefix[stem]);
+      if (!MayHoldHash(hash)) continue;
       std::uint32_t i = static_cast<std::uint32_t>(hash) & mask_;
       for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) {
         if (!TestEntry(slots_[i], hash, bytes, length, stem, ending, list)) return false;
@@ -114,6 +135,12 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
     }
   }
   return true;
+}
+
+bool KeywordMatcher::MayHoldHash(std::int32_t hash) const {
+  if (hash_filter_.empty()) return true;
+  const std::uint32_t bit = MixHash(hash) >> hash_filter_shift_;
+  return (hash_filter_[bit / 64] >> (bit % 64)) & 1u;
 }
 
 bool KeywordMatcher::TestEntry(const Slot& slot, std::int32_t hash, const std::uint8_t* text,

@@ -83,8 +83,16 @@ class KeywordMatcher {
                   const std::uint8_t* text, std::size_t length, std::size_t head_length,
                   MatchList* list) const;
 
+  // Whether some entry may have this hash: one bit per mixed hash value,
+  // so that most words of a text, which are no keyword, cost no walk of
+  // the (large) table. Left empty while the table holds an inconsistent
+  // entry, whose every visit must fail FindMatches.
+  bool MayHoldHash(std::int32_t hash) const;
+
   std::vector<const KeywordDictionary*> dictionaries_;
   std::vector<Slot> slots_;
+  std::vector<std::uint64_t> hash_filter_;
+  std::uint32_t hash_filter_shift_ = 0;
   std::uint32_t mask_ = 0;
   std::int32_t max_ending_length_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,7 +57,8 @@ TEST(CodePageSettingChild, ReportsTheCodePage) {
 // Starts this test program again with VORLEX_CODEPAGE=value, running only
 // the child test; returns its exit status and what it printed on stderr.
 int RunChild(const char* value, const char* expected, std::string* error_output) {
-  const std::string error_file = testing::TempDir() + "codepage_child_stderr.txt";
+  const std::string error_file =
+      testing::TempDir() + "codepage_child_stderr_" + std::to_string(getpid()) + ".txt";
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("VORLEX_CODEPAGE", value, 1);
@@ -73,6 +75,7 @@ int RunChild(const char* value, const char* expected, std::string* error_output)
   std::stringstream text;
   text << in.rdbuf();
   *error_output = text.str();
+  std::remove(error_file.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

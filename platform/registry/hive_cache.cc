@@ -1,6 +1,8 @@
 #include "platform/registry/hive_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -45,6 +47,7 @@ LONG AcquireHive(const std::string& path, bool for_write, std::shared_ptr<Hive>*
     if (stat(path.c_str(), &info) != 0) return ERROR_CANTOPEN;
   }
   if (!S_ISREG(info.st_mode)) return ERROR_CANTOPEN;
+  if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) return ERROR_ACCESS_DENIED;
   const bool writable = HiveFileWritable(path, info);
   if (for_write && !writable) return ERROR_ACCESS_DENIED;
 

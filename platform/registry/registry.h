@@ -12,6 +12,20 @@
 // code page) and keep the case they were created with. Subkeys enumerate in
 // name order, values in creation order. Value data is kept as bytes with its
 // type. All functions return a Win32 error code (ERROR_SUCCESS = 0).
+//
+// Hive files (format: platform/registry/hive_schema.h):
+// - A missing hive reads as empty (opening any subkey gives
+//   ERROR_FILE_NOT_FOUND) and is created by the first open for writing.
+// - A hive file that this process may not write, or whose mode has no
+//   write bit at all (read-only for root too), refuses every open, create
+//   or change that needs a write right: ERROR_ACCESS_DENIED. Reading works.
+// - A damaged hive gives ERROR_BADDB (or ERROR_CANTREAD) on every call and
+//   is never changed.
+// - Each change is one transaction; several threads and processes may use
+//   one hive at once.
+// - A handle whose key was deleted answers ERROR_KEY_DELETED.
+// - A sub_key starting with a backslash gives ERROR_BAD_PATHNAME; a key
+//   name has at most 255 characters, a value name 16383.
 #pragma once
 
 #include "platform/com/types.h"
