@@ -128,7 +128,6 @@ TEST_F(RegistrarTest, DeleteRegistryTreeTakesEveryLevel) {
 }
 
 TEST_F(RegistrarTest, ReadOnlyHiveGivesAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   WriteRegistryString(HKEY_CLASSES_ROOT, "Existing", nullptr, "x");
   ASSERT_EQ(chmod(MachineHivePath().c_str(), 0444), 0);
   EXPECT_EQ(RegisterScript(kScript, kModule, nullptr), E_ACCESSDENIED);

@@ -80,7 +80,7 @@ bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionarie
         const std::uint16_t named = EntryFlags(e) & kEntrySetIndexMask;
         const bool consistent = named < dictionaries_.size() && dictionaries_[named]->ContainsEntry(e);
         all_consistent = all_consistent && consistent;
-        std::uint32_t i = static_cast<std::uint32_t>(EntryHash(e)) & mask_;
+        std::uint32_t i = HomeSlot(EntryHash(e));
         for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) i = (i + step) & mask_;
         slots_[i] = {e, EntryHash(e), consistent ? named : kInconsistentEntry};
         const std::uint32_t bit = MixHash(EntryHash(e)) >> hash_filter_shift_;
@@ -127,7 +127,7 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
       const std::size_t stem = word - ending;
       const std::int32_t hash = KeywordHashFinish(prefix[stem]);
       if (!MayHoldHash(hash)) continue;
-      std::uint32_t i = static_cast<std::uint32_t>(hash) & mask_;
+      std::uint32_t i = HomeSlot(hash);
       for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) {
         if (!TestEntry(slots_[i], hash, bytes, length, stem, ending, list)) return false;
         i = (i + step) & mask_;
@@ -135,6 +135,10 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
     }
   }
   return true;
+}
+
+std::uint32_t KeywordMatcher::HomeSlot(std::int32_t hash) const {
+  return static_cast<std::uint32_t>(hash) & mask_;
 }
 
 bool KeywordMatcher::MayHoldHash(std::int32_t hash) const {

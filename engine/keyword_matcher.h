@@ -88,6 +88,8 @@ class KeywordMatcher {
   // the (large) table. Left empty while the table holds an inconsistent
   // entry, whose every visit must fail FindMatches.
   bool MayHoldHash(std::int32_t hash) const;
+  // hash AND mask: where an entry's probe walk starts.
+  std::uint32_t HomeSlot(std::int32_t hash) const;
 
   std::vector<const KeywordDictionary*> dictionaries_;
   std::vector<Slot> slots_;
