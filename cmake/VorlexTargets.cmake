@@ -20,7 +20,7 @@ function(vorlex_add_component name)
     LINK_DEPENDS ${CMAKE_SOURCE_DIR}/com_frame/exports.map)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} com_frame vxplatform)
   target_link_options(${name} PRIVATE
-    -Wl,--version-script=${CMAKE_SOURCE_DIR}/com_frame/exports.map -Wl,--no-undefined)
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/com_frame/exports.map ${VORLEX_NO_UNDEFINED})
   # Libraries built for the tests only stay out of the installation's list.
   if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests(/|$)")
     set_property(GLOBAL APPEND PROPERTY VORLEX_COMPONENTS ${name})

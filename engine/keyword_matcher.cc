@@ -13,6 +13,7 @@ namespace {
 // No ending test accepts an ending longer than a block's length byte can
 // say, so a larger max ending length (possible in a damaged file) is cut.
 constexpr std::int32_t kLongestTestedEnding = 255;
+static_assert(kPrefixWindow == kLongestTestedEnding + 1);
 
 std::size_t NextSpace(const char* text, std::size_t from, std::size_t length) {
   const void* space = from < length ? std::memchr(text + from, ' ', length - from) : nullptr;
@@ -34,10 +35,7 @@ bool Report(std::vector<KeywordMatch>* matches, std::size_t length, std::uint16_
 
 }  // namespace
 
-MatchList::MatchList() {
-  matches_.reserve(kMaxMatchesPerPosition);
-  prefix_hashes_.reserve(256);
-}
+MatchList::MatchList() { matches_.reserve(kMaxMatchesPerPosition); }
 
 void KeywordMatcher::Clear() {
   dictionaries_ = {};
@@ -110,22 +108,25 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
     candidates[count++] = end;
   }
 
-  // Running hashes of every prefix up to the longest candidate.
-  std::vector<std::uint32_t>& prefix = list->prefix_hashes_;
-  prefix.resize(end + 1);
+  // Running hashes of the prefixes: a stem ends at most 255 bytes before
+  // its candidate end, so the last 256 prefix values are all that is needed.
+  std::array<std::uint32_t, kPrefixWindow>& prefix = list->prefix_hashes_;
+  std::uint32_t running = 0;
+  std::size_t hashed = 0;
   prefix[0] = 0;
-  for (std::size_t i = 0; i < end; ++i) {
-    prefix[i + 1] = KeywordHashStep(prefix[i], static_cast<std::uint8_t>(text[i]));
-  }
 
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
   for (std::size_t c = 0; c < count; ++c) {
     const std::size_t word = candidates[c];
+    for (; hashed < word; ++hashed) {
+      running = KeywordHashStep(running, bytes[hashed]);
+      prefix[(hashed + 1) % kPrefixWindow] = running;
+    }
     const std::size_t longest_ending =
         std::min(static_cast<std::size_t>(std::max(max_ending_length_, 0)), word);
     for (std::size_t ending = 0; ending <= longest_ending; ++ending) {
       const std::size_t stem = word - ending;
-      const std::int32_t hash = KeywordHashFinish(prefix[stem]);
+      const std::int32_t hash = KeywordHashFinish(prefix[stem % kPrefixWindow]);
       if (!MayHoldHash(hash)) continue;
       std::uint32_t i = HomeSlot(hash);
       for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) {

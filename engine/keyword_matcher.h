@@ -7,8 +7,11 @@
 // quarter full. An entry goes into the first free slot of the probe
 // sequence from (hash AND mask) on, stepping by 1, 2, 3, ... with
 // wrap-around; lookups walk the same sequence up to the first free slot.
+// A bit filter over the entries' hashes spares the walk for a hash that no
+// entry has (most words of a text); the matches found are the same.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,6 +22,7 @@
 constexpr std::size_t kMaxIndexedSets = 1024;
 constexpr std::size_t kMaxMatchesPerPosition = 2048;
 constexpr std::size_t kMaxCandidateLengths = 10;
+constexpr std::size_t kPrefixWindow = 256;
 
 struct KeywordMatch {
   std::int32_t length;     // bytes of the text, from the word's start, covered
@@ -26,8 +30,8 @@ struct KeywordMatch {
   std::int16_t group;      // own group of the head word, or the tail's group
 };
 
-// The matches of one position, and scratch that FindMatches reuses so that
-// it allocates nothing once warm. One per caller; not shared across threads.
+// The matches of one position, and scratch that FindMatches reuses, so that
+// it allocates nothing. One per caller; not shared across threads.
 class MatchList {
  public:
   MatchList();
@@ -37,7 +41,8 @@ class MatchList {
  private:
   friend class KeywordMatcher;
   std::vector<KeywordMatch> matches_;
-  std::vector<std::uint32_t> prefix_hashes_;  // running hash of each prefix
+  // Running hash of the prefix of length p at p % kPrefixWindow.
+  std::array<std::uint32_t, kPrefixWindow> prefix_hashes_{};
 };
 
 class KeywordMatcher {

@@ -110,6 +110,18 @@ std::string RepeatedHead(const std::string& head, int count) {
   return source;
 }
 
+TEST(KeywordMatcherTest, WordsLongerThanThePrefixWindow) {
+  // A 300-byte word: a stem of 200 bytes and an ending of 100; and a joined
+  // candidate of 256 bytes: the stem "q - z" and an ending of 251.
+  const std::string stem(200, 'w');
+  const std::string ending(100, 'a');
+  const std::string joined_ending(251, 'y');
+  Fixture f({"{" + stem + "," + stem + ending + "}|2\r\n{q - z,q - z" + joined_ending + "}|3"});
+  EXPECT_EQ(f.At(stem + ending), (std::vector<Match>{{300, 0, 2}}));
+  EXPECT_EQ(f.At(stem + "b"), (std::vector<Match>{}));
+  EXPECT_EQ(f.At("q - z" + joined_ending + " x"), (std::vector<Match>{{256, 0, 3}}));
+}
+
 TEST(KeywordMatcherTest, MoreThan2048MatchesFail) {
   Fixture at_limit({RepeatedHead("x", 2048)});
   bool ok = false;
