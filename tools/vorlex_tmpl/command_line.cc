@@ -1,13 +1,13 @@
 #include "tools/vorlex_tmpl/command_line.h"
 
 std::optional<ParsedArguments> ParsedArguments::Parse(const std::vector<std::string>& args,
-                                                      const OptionSpec& spec,
+                                                      const OptionSpec& known,
                                                       std::string* error) {
   ParsedArguments parsed;
   bool only_positional = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
-    if (only_positional || word == "-" || (word.rfind("--", 0) != 0 && !spec.flags.count(word))) {
+    if (only_positional || word == "-" || (word.rfind("--", 0) != 0 && !known.flags.count(word))) {
       parsed.positional_.push_back(word);
       continue;
     }
@@ -21,9 +21,9 @@ std::optional<ParsedArguments> ParsedArguments::Parse(const std::vector<std::str
       name = word.substr(0, eq);
       inline_value = word.substr(eq + 1);
     }
-    if (spec.flags.count(name) && !inline_value) {
+    if (known.flags.count(name) && !inline_value) {
       parsed.flags_.insert(name);
-    } else if (spec.options.count(name)) {
+    } else if (known.options.count(name)) {
       if (inline_value) {
         parsed.values_[name] = *inline_value;
       } else if (i + 1 < args.size()) {

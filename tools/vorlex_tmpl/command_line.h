@@ -26,7 +26,7 @@ class ParsedArguments {
   // with "--" and is neither a known flag nor option, or an option without
   // its value, returns nullopt and sets `error`.
   static std::optional<ParsedArguments> Parse(const std::vector<std::string>& args,
-                                              const OptionSpec& spec, std::string* error);
+                                              const OptionSpec& known, std::string* error);
 
   bool Has(const std::string& flag) const { return flags_.count(flag) != 0; }
   std::optional<std::string> Value(const std::string& option) const;
