@@ -12,7 +12,12 @@ std::string_view FileName(std::string_view path) {
 }  // namespace
 
 std::string LibraryFileTitle(std::string_view path) {
-  const std::string_view name = FileName(path);
+  std::string_view name = FileName(path);
+  // A shared library's "lib" prefix is the platform's naming convention, not
+  // part of the library's name: libtmplguess.so is the library tmplguess.
+  if (name.starts_with("lib") && name.ends_with(".so") && name.size() > 6 && name[3] != '.') {
+    name.remove_prefix(3);
+  }
   return std::string(name.substr(0, name.find_last_of('.')));
 }
 

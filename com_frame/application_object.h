@@ -30,7 +30,8 @@ class ApplicationObject {
   ApplicationObject& operator=(const ApplicationObject&) = delete;
 };
 
-// "/lib/libtopicore.so" -> "libtopicore"; the whole name without a '.'.
+// The application title: "/lib/libtopicore.so" -> "topicore" (a shared
+// library's "lib" prefix dropped); "program" -> "program".
 std::string LibraryFileTitle(std::string_view path);
 // "/lib/libtopicore.so" -> "/lib/libtopicore.HLP"; ".HLP" appended when the
 // file name has no extension.

@@ -16,7 +16,9 @@ TEST(ApplicationObjectTest, TitleAndHelpPathFromTheLibraryFileName) {
     const char* help;
   };
   const Row rows[] = {
-      {"/lib/libtopicore.so", "libtopicore", "/lib/libtopicore.HLP"},
+      {"/lib/libtopicore.so", "topicore", "/lib/libtopicore.HLP"},
+      {"/lib/libtmplguess.so.5", "libtmplguess.so", "/lib/libtmplguess.so.HLP"},
+      {"/lib/lib.so", "lib", "/lib/lib.HLP"},
       {"/x/lib.a.b.so", "lib.a.b", "/x/lib.a.b.HLP"},
       {"/dir.d/program", "program", "/dir.d/program.HLP"},
       {"name", "name", "name.HLP"},

@@ -111,7 +111,7 @@ TEST_F(ComponentRoadTest, CreatesByClassIdentifierAndByProgIdAndCallsEarlyBound)
   EXPECT_EQ(memory, -7);
   ScopedBstr title;
   EXPECT_EQ(calculator->get_Title(title.out()), S_OK);
-  EXPECT_EQ(AnsiFromBstr(title.get()), "libsample_calculator");
+  EXPECT_EQ(AnsiFromBstr(title.get()), "sample_calculator");
 
   ComPtr<IDispatch> dispatch;
   EXPECT_EQ(calculator.As(IID_IDispatch, &dispatch), S_OK);
@@ -202,7 +202,7 @@ TEST_F(ComponentRoadTest, AnotherLibraryCreatesTheCalculatorFromInside) {
   // Each library runs in its own module state.
   ScopedBstr titles;
   EXPECT_EQ(client->get_Titles(titles.out()), S_OK);
-  EXPECT_EQ(AnsiFromBstr(titles.get()), "libsample_calculator_client/libsample_calculator");
+  EXPECT_EQ(AnsiFromBstr(titles.get()), "sample_calculator_client/sample_calculator");
 }
 
 // An outer object that aggregates the calculator: everything but IUnknown
