@@ -26,6 +26,19 @@ std::uint32_t MixHash(std::int32_t hash) {
   return static_cast<std::uint32_t>(hash) * 0x9E3779B1u;
 }
 
+// The stored hashes of short stems crowd into narrow ranges (h x 33 + c
+// grows slowly), and the same stem recurs in many sets: spread over the
+// whole table by the low bits of a full mix, probe walks stay short.
+std::uint32_t SpreadHash(std::int32_t hash) {
+  auto h = static_cast<std::uint32_t>(hash);
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
+}
+
 bool Report(std::vector<KeywordMatch>* matches, std::size_t length, std::uint16_t set_index,
             std::int16_t group) {
   if (matches->size() >= kMaxMatchesPerPosition) return false;
@@ -139,7 +152,7 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
 }
 
 std::uint32_t KeywordMatcher::HomeSlot(std::int32_t hash) const {
-  return static_cast<std::uint32_t>(hash) & mask_;
+  return SpreadHash(hash) & mask_;
 }
 
 bool KeywordMatcher::MayHoldHash(std::int32_t hash) const {

@@ -69,6 +69,10 @@ class KeywordMatcher {
 
   std::size_t table_size() const { return slots_.size(); }
   std::int32_t max_ending_length() const { return max_ending_length_; }
+  // Bytes of the table and the filter (the dictionaries are the sets').
+  std::size_t memory_bytes() const {
+    return slots_.capacity() * sizeof(Slot) + hash_filter_.capacity() * sizeof(std::uint64_t);
+  }
 
  private:
   struct Slot {

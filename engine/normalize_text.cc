@@ -13,6 +13,7 @@ enum ByteClass : std::uint8_t {
   kLineBreak = 1u << 1,
   kSpace = 1u << 2,
   kBraceOrComma = 1u << 3,
+  kEndOfText = 1u << 4,  // the zero byte, where the input ends
 };
 
 using ClassTable = std::array<std::uint8_t, 256>;
@@ -29,6 +30,7 @@ constexpr ClassTable MakeClassTable(bool keyword_source_mode) {
   table['\r'] |= kLineBreak;
   table['\n'] |= kLineBreak;
   table[' '] |= kSpace;
+  table[0] |= kEndOfText;
   return table;
 }
 
@@ -42,48 +44,57 @@ std::string NormalizeSeparators(std::string_view text, unsigned options) {
   const bool keyword_source_mode = (options & kKeywordSourceMode) != 0;
   const ClassTable& classes = keyword_source_mode ? kKeywordSourceClasses : kTextModeClasses;
 
+  // Written through a pointer into room for the longest result, then cut to
+  // what was written.
   std::string out;
-  out.reserve(2 * text.size() + 3);
+  out.resize(2 * text.size() + 3);
+  char* const begin = out.data();
+  char* p = begin;
   bool at_separator = true;
   unsigned char previous_special = 0;  // a byte of no class
 
-  for (char ch : text) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte == 0) break;
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = in + text.size();
+  while (in != end) {
+    unsigned char byte = *in++;
     std::uint8_t cls = classes[byte];
     if (cls == 0) {
-      out.push_back(ch);
+      // A run of ordinary bytes, most of any text.
+      *p++ = static_cast<char>(byte);
+      while (in != end && classes[*in] == 0) *p++ = static_cast<char>(*in++);
       at_separator = false;
       continue;
     }
+    if (cls & kEndOfText) break;
     if (cls & kLineBreak) {
       if (breaks_to_spaces) {
         byte = ' ';
         cls = classes[byte];
       } else {
-        while (!out.empty() && out.back() == ' ') out.pop_back();
+        while (p != begin && p[-1] == ' ') --p;
       }
     }
     if (cls & kSpace) {
       if (!at_separator) {
-        out.push_back(' ');
+        *p++ = ' ';
         at_separator = true;
       }
     } else {
       const bool punctuation = (cls & kPunctuation) != 0;
       if (!at_separator && punctuation &&
           !(keyword_source_mode && (classes[previous_special] & kBraceOrComma))) {
-        out.push_back(' ');
+        *p++ = ' ';
       }
-      out.push_back(static_cast<char>(byte));
+      *p++ = static_cast<char>(byte);
       at_separator = (cls & kLineBreak) != 0;
       if (punctuation) {
-        out.push_back(' ');
+        *p++ = ' ';
         at_separator = true;
       }
     }
     previous_special = byte;
   }
+  out.resize(static_cast<std::size_t>(p - begin));
   return out;
 }
 

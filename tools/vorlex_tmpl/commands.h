@@ -8,6 +8,8 @@
 int RunInstall(const std::vector<std::string>& args);
 int RunComponents(const std::vector<std::string>& args);
 int RunRegsvr(const std::vector<std::string>& args);
+int RunCompile(const std::vector<std::string>& args);
+int RunDump(const std::vector<std::string>& args);
 
 // Points the process at the installation that --root names (VORLEX_HOME),
 // so that the registry and every path below use it.

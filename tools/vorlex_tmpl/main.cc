@@ -19,6 +19,8 @@ constexpr Subcommand kSubcommands[] = {
     {"install", RunInstall, "make or update an installation and register its components"},
     {"components", RunComponents, "list the registered component classes and product folders"},
     {"regsvr", RunRegsvr, "register or unregister component libraries"},
+    {"compile", RunCompile, "compile a keyword source into a compiled keyword file (.bdb)"},
+    {"dump", RunDump, "list what a compiled keyword file holds"},
 };
 
 void PrintUsage(FILE* out) {

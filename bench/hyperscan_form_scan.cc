@@ -1,0 +1,111 @@
+#include "bench/hyperscan_form_scan.h"
+
+#include <hs.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+struct HyperscanFormScan::ScanState {
+  const HyperscanFormScan* scan;
+  std::string_view text;
+  std::vector<Hit> hits;
+  std::size_t all = 0;
+};
+
+HyperscanFormScan::HyperscanFormScan(const std::vector<SurfaceForm>& forms) {
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+  std::vector<std::vector<FormMatch>> per_literal;
+  std::vector<const char*> texts;
+  std::vector<std::size_t> sizes;
+  for (const SurfaceForm& form : forms) {
+    const auto [it, fresh] = ids.emplace(form.text, static_cast<std::uint32_t>(texts.size()));
+    if (fresh) {
+      texts.push_back(form.text.data());
+      sizes.push_back(form.text.size());
+      lengths_.push_back(static_cast<std::uint32_t>(form.text.size()));
+      per_literal.emplace_back();
+    }
+    per_literal[it->second].push_back(
+        {static_cast<std::uint32_t>(form.text.size()), form.set_index, form.group});
+  }
+  for (const std::vector<FormMatch>& list : per_literal) {
+    first_match_.push_back(static_cast<std::uint32_t>(matches_.size()));
+    matches_.insert(matches_.end(), list.begin(), list.end());
+  }
+  first_match_.push_back(static_cast<std::uint32_t>(matches_.size()));
+
+  std::vector<unsigned> flags(texts.size(), 0);  // HS_FLAG_SINGLEMATCH off: every match
+  std::vector<unsigned> literal_ids(texts.size());
+  for (std::size_t i = 0; i < literal_ids.size(); ++i) literal_ids[i] = static_cast<unsigned>(i);
+  hs_compile_error_t* compile_error = nullptr;
+  if (hs_compile_lit_multi(texts.data(), flags.data(), literal_ids.data(), sizes.data(),
+                           static_cast<unsigned>(texts.size()), HS_MODE_BLOCK, nullptr, &database_,
+                           &compile_error) != HS_SUCCESS) {
+    error_ = compile_error != nullptr ? compile_error->message : "hs_compile_lit_multi failed";
+    hs_free_compile_error(compile_error);
+    database_ = nullptr;
+    return;
+  }
+  if (hs_alloc_scratch(database_, &scratch_) != HS_SUCCESS) {
+    error_ = "hs_alloc_scratch failed";
+    hs_free_database(database_);
+    database_ = nullptr;
+  }
+}
+
+HyperscanFormScan::~HyperscanFormScan() {
+  if (scratch_ != nullptr) hs_free_scratch(scratch_);
+  if (database_ != nullptr) hs_free_database(database_);
+}
+
+std::size_t HyperscanFormScan::database_bytes() const {
+  std::size_t size = 0;
+  if (database_ != nullptr) hs_database_size(database_, &size);
+  return size;
+}
+
+bool HyperscanFormScan::ScanOnly(std::string_view text, std::size_t* matches) const {
+  ScanState state{this, text, {}, 0};
+  const auto count = [](unsigned, unsigned long long, unsigned long long, unsigned, void* context) {
+    ++static_cast<ScanState*>(context)->all;
+    return 0;
+  };
+  const bool ok = hs_scan(database_, text.data(), static_cast<unsigned>(text.size()), 0, scratch_,
+                          count, &state) == HS_SUCCESS;
+  *matches = state.all;
+  return ok;
+}
+
+bool HyperscanFormScan::Score(std::string_view text, const GroupWeights& weights,
+                              std::span<std::int32_t> scores, std::size_t* bounded_matches) const {
+  ScanState state{this, text, {}, 0};
+  const auto bounded = [](unsigned id, unsigned long long, unsigned long long to, unsigned,
+                          void* context) {
+    auto* s = static_cast<ScanState*>(context);
+    const std::uint64_t start = to - s->scan->lengths_[id];
+    if ((start == 0 || s->text[start - 1] == ' ') && (to == s->text.size() || s->text[to] == ' ')) {
+      s->hits.push_back({start, id});
+    }
+    return 0;
+  };
+  if (hs_scan(database_, text.data(), static_cast<unsigned>(text.size()), 0, scratch_, bounded,
+              &state) != HS_SUCCESS) {
+    return false;
+  }
+  // Matches come by their end; ScoreText groups them by the word they start at.
+  std::stable_sort(state.hits.begin(), state.hits.end(),
+                   [](const Hit& a, const Hit& b) { return a.start < b.start; });
+  std::vector<FormMatch> matches;
+  for (std::size_t i = 0; i < state.hits.size();) {
+    std::size_t j = i;
+    for (; j < state.hits.size() && state.hits[j].start == state.hits[i].start; ++j) {
+      const std::uint32_t literal = state.hits[j].literal;
+      matches.insert(matches.end(), matches_.begin() + first_match_[literal],
+                     matches_.begin() + first_match_[literal + 1]);
+    }
+    AddFormMatchScores(&matches, weights, scores);
+    i = j;
+  }
+  *bounded_matches = state.hits.size();
+  return true;
+}
