@@ -177,9 +177,10 @@ int main(int argc, char** argv) {
     std::printf("  Hyperscan literals   %8.0f MB/s   ScoreText is %.2fx as fast; scores %s\n",
                 normal_mb / hs_seconds, hs_seconds / score,
                 hs_ok && hs_scores == engine_scores ? "agree" : "DIFFER");
-    std::printf("    (%zu literals, database %.1f MB, compiled in %.1f s; scan alone %.0f MB/s, "
+    std::printf("    (%zu literals, database %.1f MB, %s in %.1f s; scan alone %.0f MB/s, "
                 "%zu matches of which %zu word-bounded)\n",
-                hyperscan.literal_count(), hyperscan.database_bytes() / kMB, hs_compile,
+                hyperscan.literal_count(), hyperscan.database_bytes() / kMB,
+                hyperscan.from_cache() ? "loaded from the cache" : "compiled", hs_compile,
                 normal_mb / hs_scan, all, bounded);
   }
 #else

@@ -3,7 +3,51 @@
 #include <hs.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
+
+namespace {
+
+// Where a database compiled for these literals is kept between runs: its
+// compilation takes minutes at the benchmark's scale, its loading a second.
+std::string CachePath(const std::vector<const char*>& texts, const std::vector<std::size_t>& sizes) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the literals and the library version
+  const auto mix = [&h](const char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    h = (h ^ 0xFF) * 1099511628211ull;
+  };
+  const std::string version = hs_version();
+  mix(version.data(), version.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) mix(texts[i], sizes[i]);
+  const char* folder = std::getenv("TMPDIR");
+  char name[64];
+  std::snprintf(name, sizeof name, "/engine_bench_hs_%016llx.db", static_cast<unsigned long long>(h));
+  return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + name;
+}
+
+hs_database_t* LoadCached(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  hs_database_t* database = nullptr;
+  if (bytes.empty() ||
+      hs_deserialize_database(bytes.data(), bytes.size(), &database) != HS_SUCCESS) {
+    return nullptr;
+  }
+  return database;
+}
+
+void StoreCached(const std::string& path, const hs_database_t* database) {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  if (hs_serialize_database(database, &bytes, &size) != HS_SUCCESS) return;
+  std::ofstream(path, std::ios::binary).write(bytes, static_cast<std::streamsize>(size));
+  std::free(bytes);
+}
+
+}  // namespace
 
 struct HyperscanFormScan::ScanState {
   const HyperscanFormScan* scan;
@@ -37,8 +81,11 @@ HyperscanFormScan::HyperscanFormScan(const std::vector<SurfaceForm>& forms) {
   std::vector<unsigned> flags(texts.size(), 0);  // HS_FLAG_SINGLEMATCH off: every match
   std::vector<unsigned> literal_ids(texts.size());
   for (std::size_t i = 0; i < literal_ids.size(); ++i) literal_ids[i] = static_cast<unsigned>(i);
+  const std::string cache = CachePath(texts, sizes);
+  database_ = LoadCached(cache);
+  from_cache_ = database_ != nullptr;
   hs_compile_error_t* compile_error = nullptr;
-  if (hs_compile_lit_multi(texts.data(), flags.data(), literal_ids.data(), sizes.data(),
+  if (database_ == nullptr && hs_compile_lit_multi(texts.data(), flags.data(), literal_ids.data(), sizes.data(),
                            static_cast<unsigned>(texts.size()), HS_MODE_BLOCK, nullptr, &database_,
                            &compile_error) != HS_SUCCESS) {
     error_ = compile_error != nullptr ? compile_error->message : "hs_compile_lit_multi failed";
@@ -46,6 +93,7 @@ HyperscanFormScan::HyperscanFormScan(const std::vector<SurfaceForm>& forms) {
     database_ = nullptr;
     return;
   }
+  if (!from_cache_) StoreCached(cache, database_);
   if (hs_alloc_scratch(database_, &scratch_) != HS_SUCCESS) {
     error_ = "hs_alloc_scratch failed";
     hs_free_database(database_);

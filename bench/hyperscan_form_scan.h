@@ -1,7 +1,8 @@
 // The Hyperscan baseline: every distinct surface form as a literal of one
 // block-mode database (hs_compile_lit_multi, every match reported); the
 // matches that stand between word bounds (a space or the text's edge on
-// both sides) are scored as ScoreText does, per starting word.
+// both sides) are scored as ScoreText does, per starting word. The compiled
+// database is kept in the temporary folder for later runs.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class HyperscanFormScan {
   const std::string& error() const { return error_; }
   std::size_t database_bytes() const;
   std::size_t literal_count() const { return lengths_.size(); }
+  bool from_cache() const { return from_cache_; }
 
   // Scores a normalised text (text mode) into `scores`; false when the scan
   // fails. *bounded_matches counts the word-bounded literal matches.
@@ -46,6 +48,7 @@ class HyperscanFormScan {
   hs_database* database_ = nullptr;
   hs_scratch* scratch_ = nullptr;
   std::string error_;
+  bool from_cache_ = false;
   std::vector<std::uint32_t> lengths_;       // by literal id
   std::vector<std::uint32_t> first_match_;   // by literal id, into matches_; one more at the end
   std::vector<FormMatch> matches_;

@@ -137,16 +137,46 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
     }
     const std::size_t longest_ending =
         std::min(static_cast<std::size_t>(std::max(max_ending_length_, 0)), word);
+    // Three steps, so that the cache misses of one word overlap instead of
+    // following each other: the splits whose hash the filter lets through,
+    // with their home slots fetched; the walk of each, noting the slots of
+    // that very hash and fetching their entries (one per set that has the
+    // stem); then the entry tests, in the order of the walks.
+    std::size_t splits = 0;
     for (std::size_t ending = 0; ending <= longest_ending; ++ending) {
-      const std::size_t stem = word - ending;
-      const std::int32_t hash = KeywordHashFinish(prefix[stem % kPrefixWindow]);
+      const std::int32_t hash = KeywordHashFinish(prefix[(word - ending) % kPrefixWindow]);
       if (!MayHoldHash(hash)) continue;
-      std::uint32_t i = HomeSlot(hash);
+      const std::uint32_t home = HomeSlot(hash);
+      __builtin_prefetch(&slots_[home]);
+      list->splits_[splits++] = {hash, home, static_cast<std::uint32_t>(ending)};
+    }
+    std::size_t pending = 0;
+    const auto test_pending = [&] {
+      for (std::size_t k = 0; k < pending; ++k) {
+        const MatchList::PendingTest& test = list->pending_[k];
+        if (!TestEntry(*static_cast<const Slot*>(test.slot), test.hash, bytes, length, word - test.ending, test.ending,
+                       list)) {
+          return false;
+        }
+      }
+      pending = 0;
+      return true;
+    };
+    for (std::size_t k = 0; k < splits; ++k) {
+      const MatchList::Split split = list->splits_[k];
+      std::uint32_t i = split.home;
       for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) {
-        if (!TestEntry(slots_[i], hash, bytes, length, stem, ending, list)) return false;
+        const Slot& slot = slots_[i];
+        if (slot.set_index == kInconsistentEntry) return false;
+        if (slot.hash == split.hash) {
+          __builtin_prefetch(slot.entry);
+          list->pending_[pending++] = {&slot, split.hash, split.ending};
+          if (pending == MatchList::kMaxPendingTests && !test_pending()) return false;
+        }
         i = (i + step) & mask_;
       }
     }
+    if (!test_pending()) return false;
   }
   return true;
 }

@@ -34,6 +34,9 @@ struct KeywordMatch {
 // it allocates nothing. One per caller; not shared across threads.
 class MatchList {
  public:
+  // Entry tests noted before they run (see FindMatches); more wait in turn.
+  static constexpr std::size_t kMaxPendingTests = 64;
+
   MatchList();
   std::span<KeywordMatch> matches() { return matches_; }
   std::span<const KeywordMatch> matches() const { return matches_; }
@@ -43,6 +46,20 @@ class MatchList {
   std::vector<KeywordMatch> matches_;
   // Running hash of the prefix of length p at p % kPrefixWindow.
   std::array<std::uint32_t, kPrefixWindow> prefix_hashes_{};
+  // One candidate word's splits that the filter lets through, and the slots
+  // of their hash waiting for their entry test.
+  struct Split {
+    std::int32_t hash;
+    std::uint32_t home;
+    std::uint32_t ending;
+  };
+  struct PendingTest {
+    const void* slot;
+    std::int32_t hash;
+    std::uint32_t ending;
+  };
+  std::array<Split, kPrefixWindow> splits_{};
+  std::array<PendingTest, kMaxPendingTests> pending_{};
 };
 
 class KeywordMatcher {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "idiomkit/idiomkit.h"
+
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +135,52 @@ TEST(NormalizeTextTest, LongTextKeepsItsLength) {
   ASSERT_GT(normal.size(), 2 * kDirectionPassStretch);
   EXPECT_EQ(normal.size(), separated.size());
   EXPECT_EQ(normal.find('A'), std::string::npos);  // every stretch was folded
+}
+
+// Pieces that end in the state they start in, so that a text of many pieces
+// normalises to as many copies of the piece's result: long texts reach the
+// block copy of ordinary runs, the growth of the output and stretches of
+// the direction pass that are folded before the text ends.
+TEST(NormalizeTextTest, LongTextsAreTheirPiecesRepeated) {
+  struct PieceCase {
+    const char* name;
+    unsigned options;
+    std::string_view piece;
+    std::string_view expected;
+  };
+  constexpr PieceCase kPieces[] = {
+      {"words and marks", kTextMode, "Hello, World!", "Hello , World ! "},
+      {"digits in long runs", kTextMode, "0123456789abcdefXYZ0123456789 ",
+       "0123456789abcdefXYZ0123456789 "},
+      {"marks only: the longest output", kTextMode, "....", ". . . . "},
+      {"ordinary bytes that look special", kTextMode, "#$%&*+<=>@\\^_`|~\x7f\xff\t ",
+       "#$%&*+<=>@\\^_`|~\x7f\xff\t "},
+      {"brackets and braces", kTextMode, "[a]{b}", "[ a ] { b } "},
+      {"line breaks", kTextMode, "Ab\r\n  cD ", "Ab cD "},
+      {"list with a hyphen", kKeywordSourceForm, "{a-b,c}|2\r\n", "{a- b,c}|2\r\n"},
+      {"spaces around breaks", kKeywordSourceForm, "Word  |3 \r\n  next\r\n",
+       "Word |3\r\nnext\r\n"},
+  };
+  for (const PieceCase& c : kPieces) {
+    SCOPED_TRACE(c.name);
+    std::string text, expected;
+    while (text.size() < 3 * kDirectionPassStretch + 17) {
+      text += c.piece;
+      expected += c.expected;
+    }
+    EXPECT_EQ(NormalizeSeparators(text, c.options), expected);
+    // The pass folds each byte alone, so one cut is as good as another.
+    for (std::size_t start = 0; start < expected.size(); start += 1000) {
+      DirectionTextPass(1, expected.data() + start,
+                        static_cast<std::uint16_t>(std::min<std::size_t>(1000, expected.size() - start)));
+    }
+    EXPECT_EQ(NormalizeText(text, 1, c.options), expected);
+  }
+}
+
+TEST(NormalizeSeparatorsTest, ZeroByteInsideALongRunEndsTheText) {
+  const std::string text = std::string(100, 'a') + std::string(1, '\0') + "b c";
+  EXPECT_EQ(NormalizeSeparators(text, kTextMode), std::string(100, 'a'));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ constexpr Subcommand kSubcommands[] = {
     {"regsvr", RunRegsvr, "register or unregister component libraries"},
     {"compile", RunCompile, "compile a keyword source into a compiled keyword file (.bdb)"},
     {"dump", RunDump, "list what a compiled keyword file holds"},
+    {"store", RunStore, "import or export the template store as JSON"},
 };
 
 void PrintUsage(FILE* out) {

@@ -1,0 +1,78 @@
+// CDynamicArray built with the diagnostic log switched on: the exact lines of
+// "dyn_err.log" in the current folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analyzer_base/dynamic_array.h"
+#include "analyzer_base/dynamic_array_test_support.h"
+
+namespace {
+
+std::vector<std::string> LogLines() {
+  std::ifstream file("dyn_err.log", std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// The log's first-entry flag lives as long as the process, so the date line
+// and the lines after it are checked in one test.
+TEST(DynamicArrayLogTest, DateLineOnceThenOneLinePerEntry) {
+  ASSERT_TRUE(ArrayErrorLogEnabled());
+  CurrentFolderInTempInstallation folder;
+  CDynamicArray<int> array;
+  array.SetSize(6);
+  array.ElementAt(7);
+  array.ElementAt(0);
+  array.ElementAt(-3);
+  FailingElement::fail_constructions = true;
+  CDynamicArray<FailingElement> without_storage;
+  FailingElement::fail_constructions = false;
+  CDynamicArray<FailingElement> failing_growth;
+  FailingElement::fail_constructions = true;
+  failing_growth.SetSize(33);
+  FailingElement::fail_constructions = false;
+
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 6u);
+  // ctime form: "Fri Dec 18 14:30:00 2026"
+  EXPECT_TRUE(std::regex_match(
+      lines[0], std::regex("(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
+                           "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                           "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
+      << lines[0];
+  EXPECT_EQ(lines[0].size(), 24u);
+  const char* const kEntries[] = {
+      " (CDynamicArray) line 126: Index out of bounds (7)",
+      " (CDynamicArray) line 126: Index out of bounds (0)",
+      " (CDynamicArray) line 126: Index out of bounds (-3)",
+      " (CDynamicArray) line 53: Out of memory",
+      " (CDynamicArray) line 88: Out of memory",
+  };
+  for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i + 1], kEntries[i]);
+  }
+
+  // Appended to, without a second date line.
+  array.ElementAt(8);
+  const std::vector<std::string> more = LogLines();
+  ASSERT_EQ(more.size(), 7u);
+  EXPECT_EQ(more[6], " (CDynamicArray) line 126: Index out of bounds (8)");
+}
+
+TEST(DynamicArrayLogTest, UnwritableLogIsSkipped) {
+  CurrentFolderInTempInstallation folder;
+  std::filesystem::create_directory("dyn_err.log");  // a folder cannot be opened for appending
+  CDynamicArray<int> array;
+  int& fallback = array.ElementAt(1);
+  EXPECT_EQ(&fallback, &array.ElementAt(32));
+  EXPECT_TRUE(std::filesystem::is_directory("dyn_err.log"));
+}
+
+}  // namespace

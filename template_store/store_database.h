@@ -1,0 +1,43 @@
+// The template store's database: one SQLite file in the installation,
+// "<installation>/templates.db". See store_database.cc for the schema.
+//
+// A missing file is an empty store for reading; WriteStoreContent creates
+// it. A file that is not a template store of this format, or whose content
+// breaks the schema's rules (see the schema), is damaged: every call refuses
+// it with kDamaged and never writes to it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "template_store/store_content.h"
+
+enum class StoreStatus {
+  kOk,
+  kDamaged,          // not a template store, or content that breaks its rules
+  kIoError,          // cannot be opened, read or written (busy, read-only, full)
+  kNoSuchTemplate,   // WriteStoreStream: no template at that place
+  kInvalidContent,   // WriteStoreContent: content the store cannot keep
+};
+
+// <installation>/templates.db, read from the environment at each call.
+std::string TemplateStorePath();
+
+// The whole content, streams included. A missing file gives an empty store.
+StoreStatus ReadStoreContent(const std::string& path, StoreContent* content);
+
+// Replaces the whole content in one transaction, creating the file when
+// there is none. Content with duplicate DirIDs, more than
+// kMaxStoreListSize entries in a list, or streams beyond kMaxStreamBytes
+// gives kInvalidContent and writes nothing.
+StoreStatus WriteStoreContent(const std::string& path, const StoreContent& content);
+
+// Sets (adds or replaces) the stream `name` of the template at
+// `template_position` of the direction `dir_id`, in one transaction, after
+// checking the whole database.
+StoreStatus WriteStoreStream(const std::string& path, std::int32_t dir_id,
+                             int template_position, const std::string& name,
+                             const std::string& bytes);
+
+// A short English description for messages.
+const char* StoreStatusText(StoreStatus status);

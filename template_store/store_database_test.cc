@@ -1,0 +1,165 @@
+// The database layer over real files: round trips, the missing file, and
+// damaged files that every call refuses without writing them.
+#include "template_store/store_database.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/temp_installation.h"
+
+namespace {
+
+StoreContent SampleContent() {
+  StoreContent content;
+  content.directions.push_back(
+      {7, "Английский-Русский", "en-ru",
+       {{"LAW", {"LAW", "TAX"}, {{"SDBWORDS", "court\r\njudge\r\n"}, {"EMPTY", ""}}},
+        {"MED", {"MED"}, {{"BIN", std::string("\0\xFF\r\n\x98", 5)}}}}});
+  content.directions.push_back({3, "Немецкий-Русский", "de-ru", {}});
+  return content;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void RunSql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+      << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+class StoreDatabaseTest : public ::testing::Test {
+ protected:
+  TempInstallation installation_;
+};
+
+TEST_F(StoreDatabaseTest, PathIsInTheInstallation) {
+  EXPECT_EQ(TemplateStorePath(), installation_.Path("templates.db"));
+}
+
+TEST_F(StoreDatabaseTest, MissingFileIsAnEmptyStore) {
+  StoreContent content = SampleContent();
+  EXPECT_EQ(ReadStoreContent(TemplateStorePath(), &content), StoreStatus::kOk);
+  EXPECT_TRUE(content.directions.empty());
+  EXPECT_EQ(WriteStoreStream(TemplateStorePath(), 7, 0, "SDBWORDS", "x"),
+            StoreStatus::kNoSuchTemplate);
+  EXPECT_FALSE(std::filesystem::exists(TemplateStorePath()));
+}
+
+TEST_F(StoreDatabaseTest, ContentRoundTripsInStoreOrderWithStreamBytesKept) {
+  const std::string path = TemplateStorePath();
+  ASSERT_EQ(WriteStoreContent(path, SampleContent()), StoreStatus::kOk);
+  StoreContent read;
+  ASSERT_EQ(ReadStoreContent(path, &read), StoreStatus::kOk);
+  EXPECT_EQ(read, SampleContent());
+
+  // A second write replaces everything.
+  StoreContent smaller;
+  smaller.directions.push_back({9, "x", "y", {{"T", {}, {}}}});
+  ASSERT_EQ(WriteStoreContent(path, smaller), StoreStatus::kOk);
+  ASSERT_EQ(ReadStoreContent(path, &read), StoreStatus::kOk);
+  EXPECT_EQ(read, smaller);
+}
+
+TEST_F(StoreDatabaseTest, WriteStreamAddsOrReplacesOneStream) {
+  const std::string path = TemplateStorePath();
+  ASSERT_EQ(WriteStoreContent(path, SampleContent()), StoreStatus::kOk);
+  EXPECT_EQ(WriteStoreStream(path, 7, 0, "SDBWORDS", "a\r\n"), StoreStatus::kOk);
+  EXPECT_EQ(WriteStoreStream(path, 7, 1, "NEW", ""), StoreStatus::kOk);
+  StoreContent expected = SampleContent();
+  expected.directions[0].templates[0].streams["SDBWORDS"] = "a\r\n";
+  expected.directions[0].templates[1].streams["NEW"] = "";
+
+  struct Miss {
+    int dir_id;
+    int position;
+  };
+  for (const Miss miss : {Miss{7, 2}, Miss{7, -1}, Miss{3, 0}, Miss{99, 0}}) {
+    SCOPED_TRACE(testing::Message() << miss.dir_id << "/" << miss.position);
+    EXPECT_EQ(WriteStoreStream(path, miss.dir_id, miss.position, "SDBWORDS", "z"),
+              StoreStatus::kNoSuchTemplate);
+  }
+  StoreContent read;
+  ASSERT_EQ(ReadStoreContent(path, &read), StoreStatus::kOk);
+  EXPECT_EQ(read, expected);
+}
+
+TEST_F(StoreDatabaseTest, ContentItCannotKeepIsRefusedAndNothingIsWritten) {
+  StoreContent duplicate = SampleContent();
+  duplicate.directions[1].dir_id = 7;
+  EXPECT_EQ(WriteStoreContent(TemplateStorePath(), duplicate), StoreStatus::kInvalidContent);
+  EXPECT_FALSE(std::filesystem::exists(TemplateStorePath()));
+}
+
+// Each row damages a good store in its own way.
+struct Damage {
+  const char* what;
+  void (*apply)(const std::string& path);
+};
+const Damage kDamages[] = {
+    {"text, not a database", [](const std::string& p) { WriteBytes(p, "directions: en-ru\n"); }},
+    {"empty file", [](const std::string& p) { WriteBytes(p, ""); }},
+    {"overwritten pages",
+     [](const std::string& p) {
+       std::string bytes = FileBytes(p);
+       for (std::size_t i = 100; i < bytes.size(); i += 7) bytes[i] = '\x5A';
+       WriteBytes(p, bytes);
+     }},
+    {"another schema",
+     [](const std::string& p) {
+       std::filesystem::remove(p);
+       RunSql(p, "CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES('a');");
+     }},
+    {"other format version", [](const std::string& p) { RunSql(p, "UPDATE store_format SET version = 2"); }},
+    {"two format rows", [](const std::string& p) { RunSql(p, "INSERT INTO store_format VALUES(1)"); }},
+    {"template of no direction",
+     [](const std::string& p) { RunSql(p, "INSERT INTO templates VALUES(555, 0, 'X')"); }},
+    {"dictionary of no template",
+     [](const std::string& p) { RunSql(p, "INSERT INTO dictionaries VALUES(7, 9, 0, 'X')"); }},
+    {"stream of no template",
+     [](const std::string& p) { RunSql(p, "INSERT INTO streams VALUES(3, 0, 'S', x'00')"); }},
+    {"name that is a blob",
+     [](const std::string& p) { RunSql(p, "UPDATE templates SET name = x'4142' WHERE position = 0"); }},
+    {"stream content that is text",
+     [](const std::string& p) { RunSql(p, "UPDATE streams SET content = 'abc'"); }},
+    {"dir_id beyond 32 bits",
+     [](const std::string& p) { RunSql(p, "UPDATE directions SET dir_id = 4294967296 WHERE dir_id = 3"); }},
+    {"a missing column",
+     [](const std::string& p) { RunSql(p, "ALTER TABLE directions DROP COLUMN folder"); }},
+};
+
+TEST_F(StoreDatabaseTest, DamagedDatabaseIsRefusedByEveryCallAndLeftAsItWas) {
+  const std::string path = TemplateStorePath();
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    std::filesystem::remove(path);
+    ASSERT_EQ(WriteStoreContent(path, SampleContent()), StoreStatus::kOk);
+    damage.apply(path);
+    const std::string before = FileBytes(path);
+
+    StoreContent read = SampleContent();
+    EXPECT_EQ(ReadStoreContent(path, &read), StoreStatus::kDamaged);
+    EXPECT_EQ(read, SampleContent());  // untouched on failure
+    EXPECT_EQ(WriteStoreStream(path, 7, 0, "SDBWORDS", "x"), StoreStatus::kDamaged);
+    EXPECT_EQ(WriteStoreContent(path, SampleContent()), StoreStatus::kDamaged);
+    EXPECT_TRUE(FileBytes(path) == before) << "the file changed";
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+  }
+}
+
+}  // namespace
