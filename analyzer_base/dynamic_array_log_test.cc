@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analyzer_base/dynamic_array.h"
@@ -18,6 +18,25 @@ std::vector<std::string> LogLines() {
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) lines.push_back(line);
   return lines;
+}
+
+// ctime form, without its line feed: "Fri Dec  4 09:05:00 2026".
+bool IsCtimeDate(const std::string& line) {
+  static constexpr std::string_view kDays = "SunMonTueWedThuFriSat";
+  static constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  if (line.size() != 24) return false;
+  const auto in_list = [](std::string_view list, std::string_view name) {
+    const std::size_t at = list.find(name);
+    return at != std::string_view::npos && at % 3 == 0;
+  };
+  const auto digit = [&](std::size_t i) { return line[i] >= '0' && line[i] <= '9'; };
+  const std::string_view view(line);
+  return in_list(kDays, view.substr(0, 3)) && line[3] == ' ' &&
+         in_list(kMonths, view.substr(4, 3)) && line[7] == ' ' &&
+         (line[8] == ' ' || digit(8)) && digit(9) && line[10] == ' ' && digit(11) &&
+         digit(12) && line[13] == ':' && digit(14) && digit(15) && line[16] == ':' &&
+         digit(17) && digit(18) && line[19] == ' ' && digit(20) && digit(21) && digit(22) &&
+         digit(23);
 }
 
 // The log's first-entry flag lives as long as the process, so the date line
@@ -40,13 +59,7 @@ TEST(DynamicArrayLogTest, DateLineOnceThenOneLinePerEntry) {
 
   const std::vector<std::string> lines = LogLines();
   ASSERT_EQ(lines.size(), 6u);
-  // ctime form: "Fri Dec 18 14:30:00 2026"
-  EXPECT_TRUE(std::regex_match(
-      lines[0], std::regex("(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
-                           "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                           "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
-      << lines[0];
-  EXPECT_EQ(lines[0].size(), 24u);
+  EXPECT_TRUE(IsCtimeDate(lines[0])) << lines[0];
   const char* const kEntries[] = {
       " (CDynamicArray) line 126: Index out of bounds (7)",
       " (CDynamicArray) line 126: Index out of bounds (0)",

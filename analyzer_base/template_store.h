@@ -76,7 +76,7 @@ struct ITemplateItem : IDispatch {
   // 16: stores the whole content of pStream (which must answer IStream,
   // else E_NOINTERFACE), read from its start, as the named stream, in one
   // transaction; the caller's stream is not kept. Stream names compare
-  // exactly (case counts).
+  // exactly (case counts); an empty name gives E_INVALIDARG.
   virtual HRESULT PutStream(BSTR Name, IUnknown* pStream) = 0;
 };
 
@@ -181,24 +181,22 @@ inline constexpr DispatchMember kStoreMembers[] = {
                                                        "method GetDirectionCount"),
     DispatchMethod<&ITemplateStore::GetDirectionId>("GetDirectionId", 3, kGetDirectionIdParams,
                                                     "method GetDirectionId"),
-    DispatchMethod<&ITemplateStore::GetDirectionName>("GetDirectionName", 5,
-                                                      kVariantToBstrRetval,
+    DispatchMethod<&ITemplateStore::GetDirectionName>("GetDirectionName", 5, kVariantToBstrRetval,
                                                       "method GetDirectionName"),
     DispatchMethod<&ITemplateStore::GetDirection>("GetDirection", 10, kGetDirectionParams,
                                                   "method GetDirection"),
-    DispatchMethod<&ITemplateStore::GetDirectionFolder>("GetDirectionFolder", 26,
-                                                        kVariantToBstrRetval,
-                                                        "method GetDirectionFolder"),
+    DispatchMethod<&ITemplateStore::GetDirectionFolder>(
+        "GetDirectionFolder", 26, kVariantToBstrRetval, "method GetDirectionFolder"),
 };
 
 }  // namespace template_store_table
 
-inline constexpr DispatchInterface kTemplateItemInterface = {
-    "ITemplateItem", IID_ITemplateItem, "ITemplateItem Interface",
-    template_store_table::kItemMembers};
-inline constexpr DispatchInterface kTemplateListInterface = {
-    "ITemplateList", IID_ITemplateList, "ITemplateList Interface",
-    template_store_table::kListMembers};
-inline constexpr DispatchInterface kTemplateStoreInterface = {
-    "ITemplateStore", IID_ITemplateStore, "ITemplateStore Interface",
-    template_store_table::kStoreMembers};
+inline constexpr DispatchInterface kTemplateItemInterface = {"ITemplateItem", IID_ITemplateItem,
+                                                             "ITemplateItem Interface",
+                                                             template_store_table::kItemMembers};
+inline constexpr DispatchInterface kTemplateListInterface = {"ITemplateList", IID_ITemplateList,
+                                                             "ITemplateList Interface",
+                                                             template_store_table::kListMembers};
+inline constexpr DispatchInterface kTemplateStoreInterface = {"ITemplateStore", IID_ITemplateStore,
+                                                              "ITemplateStore Interface",
+                                                              template_store_table::kStoreMembers};

@@ -21,11 +21,6 @@ std::size_t NextSpace(const char* text, std::size_t from, std::size_t length) {
                           : static_cast<std::size_t>(static_cast<const char*>(space) - text);
 }
 
-// Spreads neighbouring hash values (similar words) over the filter.
-std::uint32_t MixHash(std::int32_t hash) {
-  return static_cast<std::uint32_t>(hash) * 0x9E3779B1u;
-}
-
 // The stored hashes of short stems crowd into narrow ranges (h x 33 + c
 // grows slowly), and the same stem recurs in many sets: spread over the
 // whole table by the low bits of a full mix, probe walks stay short.
@@ -94,7 +89,7 @@ bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionarie
         std::uint32_t i = HomeSlot(EntryHash(e));
         for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) i = (i + step) & mask_;
         slots_[i] = {e, EntryHash(e), consistent ? named : kInconsistentEntry};
-        const std::uint32_t bit = MixHash(EntryHash(e)) >> hash_filter_shift_;
+        const std::uint32_t bit = FilterBit(EntryHash(e));
         hash_filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
       }
     }
@@ -185,11 +180,7 @@ std::uint32_t KeywordMatcher::HomeSlot(std::int32_t hash) const {
   return SpreadHash(hash) & mask_;
 }
 
-bool KeywordMatcher::MayHoldHash(std::int32_t hash) const {
-  if (hash_filter_.empty()) return true;
-  const std::uint32_t bit = MixHash(hash) >> hash_filter_shift_;
-  return (hash_filter_[bit / 64] >> (bit % 64)) & 1u;
-}
+
 
 bool KeywordMatcher::TestEntry(const Slot& slot, std::int32_t hash, const std::uint8_t* text,
                                std::size_t length,

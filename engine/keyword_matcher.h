@@ -5,8 +5,12 @@
 // The table is an open-addressing table of size a power of two greater
 // than 4 x the number of entries (1 when there are none), so at most a
 // quarter full. An entry goes into the first free slot of the probe
-// sequence from (hash AND mask) on, stepping by 1, 2, 3, ... with
+// sequence from its home slot on, stepping by 1, 2, 3, ... with
 // wrap-around; lookups walk the same sequence up to the first free slot.
+// The home slot is (mix of the hash AND mask): the entries of one hash still
+// lie on its walk in the order they were inserted, so the matches and their
+// order are those of a table that starts at (hash AND mask), without the
+// long walks where the hashes of short stems crowd together.
 // A bit filter over the entries' hashes spares the walk for a hash that no
 // entry has (most words of a text); the matches found are the same.
 #pragma once
@@ -113,8 +117,17 @@ class KeywordMatcher {
   // so that most words of a text, which are no keyword, cost no walk of
   // the (large) table. Left empty while the table holds an inconsistent
   // entry, whose every visit must fail FindMatches.
-  bool MayHoldHash(std::int32_t hash) const;
-  // hash AND mask: where an entry's probe walk starts.
+  bool MayHoldHash(std::int32_t hash) const {
+    if (hash_filter_.empty()) return true;
+    const std::uint32_t bit = FilterBit(hash);
+    return (hash_filter_[bit / 64] >> (bit % 64)) & 1u;
+  }
+  // The filter bit of a hash: the high bits of a multiplicative mix, which
+  // spreads neighbouring values (similar words).
+  std::uint32_t FilterBit(std::int32_t hash) const {
+    return (static_cast<std::uint32_t>(hash) * 0x9E3779B1u) >> hash_filter_shift_;
+  }
+  // (mixed hash) AND mask: where an entry's probe walk starts.
   std::uint32_t HomeSlot(std::int32_t hash) const;
 
   std::vector<const KeywordDictionary*> dictionaries_;

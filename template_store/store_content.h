@@ -17,8 +17,8 @@ struct StoreTemplate {
 
 struct StoreDirection {
   std::int32_t dir_id = 0;
-  std::string name;    // display name
-  std::string folder;  // folder name below the product's data folder
+  std::string name;                      // display name
+  std::string folder;                    // folder name below the product's data folder
   std::vector<StoreTemplate> templates;  // in store order
   bool operator==(const StoreDirection&) const = default;
 };

@@ -1,12 +1,17 @@
-// Schema of "templates.db" (SQLite, rollback journal):
+// Schema of "templates.db" (SQLite, rollback journal). Every column is
+// NOT NULL.
 //
-// | Table        | Columns (all NOT NULL)                                  | Key                                   |
-// |--------------|---------------------------------------------------------|---------------------------------------|
-// | store_format | version INTEGER: kFormatVersion, one row               |                                       |
-// | directions   | position INTEGER, dir_id INTEGER, name TEXT, folder TEXT | position; dir_id UNIQUE              |
-// | templates    | dir_id INTEGER, position INTEGER, name TEXT             | (dir_id, position)                    |
-// | dictionaries | dir_id, template_position, position INTEGER, name TEXT  | (dir_id, template_position, position) |
-// | streams      | dir_id, template_position INTEGER, name TEXT, content BLOB | (dir_id, template_position, name)  |
+// | Table        | Columns                                        | Key                   |
+// |--------------|------------------------------------------------|-----------------------|
+// | store_format | version INTEGER (kFormatVersion), one row      |                       |
+// | directions   | position, dir_id INTEGER; name, folder TEXT    | position; dir_id uniq |
+// | templates    | dir_id, position INTEGER; name TEXT            | dir_id, position      |
+// | dictionaries | dir_id, template_position, position INTEGER;   | dir_id,               |
+// |              | name TEXT                                      | template_position,    |
+// |              |                                                | position              |
+// | streams      | dir_id, template_position INTEGER; name TEXT;  | dir_id,               |
+// |              | content BLOB                                   | template_position,    |
+// |              |                                                | name                  |
 //
 // Store order is ascending position; positions need not be contiguous.
 // Texts are UTF-8. Rules a reader checks (a break makes the file damaged):
@@ -298,8 +303,7 @@ StoreStatus InsertAll(sqlite3* db, const StoreContent& content) {
         sqlite3_bind_int64(dictionary_row.get(), 1, direction.dir_id);
         sqlite3_bind_int64(dictionary_row.get(), 2, static_cast<sqlite3_int64>(t));
         sqlite3_bind_int64(dictionary_row.get(), 3, static_cast<sqlite3_int64>(k));
-        if (!BindText(dictionary_row.get(), 4, item.dictionaries[k]) ||
-            !StepOnce(dictionary_row)) {
+        if (!BindText(dictionary_row.get(), 4, item.dictionaries[k]) || !StepOnce(dictionary_row)) {
           return StoreStatus::kIoError;
         }
       }

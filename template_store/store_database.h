@@ -14,10 +14,10 @@
 
 enum class StoreStatus {
   kOk,
-  kDamaged,          // not a template store, or content that breaks its rules
-  kIoError,          // cannot be opened, read or written (busy, read-only, full)
-  kNoSuchTemplate,   // WriteStoreStream: no template at that place
-  kInvalidContent,   // WriteStoreContent: content the store cannot keep
+  kDamaged,         // not a template store, or content that breaks its rules
+  kIoError,         // cannot be opened, read or written (busy, read-only, full)
+  kNoSuchTemplate,  // WriteStoreStream: no template at that place
+  kInvalidContent,  // WriteStoreContent: content the store cannot keep
 };
 
 // <installation>/templates.db, read from the environment at each call.
@@ -35,9 +35,8 @@ StoreStatus WriteStoreContent(const std::string& path, const StoreContent& conte
 // Sets (adds or replaces) the stream `name` of the template at
 // `template_position` of the direction `dir_id`, in one transaction, after
 // checking the whole database.
-StoreStatus WriteStoreStream(const std::string& path, std::int32_t dir_id,
-                             int template_position, const std::string& name,
-                             const std::string& bytes);
+StoreStatus WriteStoreStream(const std::string& path, std::int32_t dir_id, int template_position,
+                             const std::string& name, const std::string& bytes);
 
 // A short English description for messages.
 const char* StoreStatusText(StoreStatus status);

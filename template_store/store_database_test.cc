@@ -17,7 +17,9 @@ namespace {
 StoreContent SampleContent() {
   StoreContent content;
   content.directions.push_back(
-      {7, "Английский-Русский", "en-ru",
+      {7,
+       "Английский-Русский",
+       "en-ru",
        {{"LAW", {"LAW", "TAX"}, {{"SDBWORDS", "court\r\njudge\r\n"}, {"EMPTY", ""}}},
         {"MED", {"MED"}, {{"BIN", std::string("\0\xFF\r\n\x98", 5)}}}}});
   content.directions.push_back({3, "Немецкий-Русский", "de-ru", {}});
@@ -125,8 +127,10 @@ const Damage kDamages[] = {
        std::filesystem::remove(p);
        RunSql(p, "CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES('a');");
      }},
-    {"other format version", [](const std::string& p) { RunSql(p, "UPDATE store_format SET version = 2"); }},
-    {"two format rows", [](const std::string& p) { RunSql(p, "INSERT INTO store_format VALUES(1)"); }},
+    {"other format version",
+     [](const std::string& p) { RunSql(p, "UPDATE store_format SET version = 2"); }},
+    {"two format rows",
+     [](const std::string& p) { RunSql(p, "INSERT INTO store_format VALUES(1)"); }},
     {"template of no direction",
      [](const std::string& p) { RunSql(p, "INSERT INTO templates VALUES(555, 0, 'X')"); }},
     {"dictionary of no template",
@@ -134,11 +138,15 @@ const Damage kDamages[] = {
     {"stream of no template",
      [](const std::string& p) { RunSql(p, "INSERT INTO streams VALUES(3, 0, 'S', x'00')"); }},
     {"name that is a blob",
-     [](const std::string& p) { RunSql(p, "UPDATE templates SET name = x'4142' WHERE position = 0"); }},
+     [](const std::string& p) {
+       RunSql(p, "UPDATE templates SET name = x'4142' WHERE position = 0");
+     }},
     {"stream content that is text",
      [](const std::string& p) { RunSql(p, "UPDATE streams SET content = 'abc'"); }},
     {"dir_id beyond 32 bits",
-     [](const std::string& p) { RunSql(p, "UPDATE directions SET dir_id = 4294967296 WHERE dir_id = 3"); }},
+     [](const std::string& p) {
+       RunSql(p, "UPDATE directions SET dir_id = 4294967296 WHERE dir_id = 3");
+     }},
     {"a missing column",
      [](const std::string& p) { RunSql(p, "ALTER TABLE directions DROP COLUMN folder"); }},
 };

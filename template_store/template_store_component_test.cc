@@ -29,7 +29,9 @@ const std::string kBinary("\0\xFF\r\n\x98\r", 6);
 StoreContent SampleContent() {
   StoreContent content;
   content.directions.push_back(
-      {7, "Английский-Русский", "en-ru",
+      {7,
+       "Английский-Русский",
+       "en-ru",
        {{"LAW", {"LAW", "TAX"}, {{"SDBWORDS", kWords}}},
         {"MED", {"MED", "LAW", "BIO"}, {{"SDBWORDS", ""}, {"BIN", kBinary}}},
         {"ALL", {}, {}}}});
@@ -85,8 +87,8 @@ class TemplateStoreTest : public ::testing::Test {
 
   static ComPtr<ITemplateStore> CreateStore() {
     ComPtr<ITemplateStore> store;
-    EXPECT_EQ(CoCreateInstance(CLSID_Vorlex5TemplateStore, nullptr, kAnyContext,
-                               IID_ITemplateStore, store.put_void()),
+    EXPECT_EQ(CoCreateInstance(CLSID_Vorlex5TemplateStore, nullptr, kAnyContext, IID_ITemplateStore,
+                               store.put_void()),
               S_OK);
     return store;
   }
@@ -106,7 +108,9 @@ class TemplateStoreTest : public ::testing::Test {
     }
     return item;
   }
-  void WriteSample() { ASSERT_EQ(WriteStoreContent(TemplateStorePath(), SampleContent()), StoreStatus::kOk); }
+  void WriteSample() {
+    ASSERT_EQ(WriteStoreContent(TemplateStorePath(), SampleContent()), StoreStatus::kOk);
+  }
 
   TempInstallation installation_;
 };
@@ -285,10 +289,8 @@ TEST_F(TemplateStoreTest, StreamsRoundTripByteForByte) {
       std::string bytes;
     };
     const Row stored[] = {
-        {law.get(), "SDBWORDS", S_OK, kWords},
-        {med.get(), "SDBWORDS", S_OK, ""},
-        {med.get(), "BIN", S_OK, kBinary},
-        {law.get(), "BIN", S_FALSE, ""},
+        {law.get(), "SDBWORDS", S_OK, kWords}, {med.get(), "SDBWORDS", S_OK, ""},
+        {med.get(), "BIN", S_OK, kBinary},     {law.get(), "BIN", S_FALSE, ""},
         {law.get(), "sdbwords", S_FALSE, ""},
     };
     for (const Row& row : stored) {
@@ -316,6 +318,7 @@ TEST_F(TemplateStoreTest, StreamsRoundTripByteForByte) {
     EXPECT_EQ(med->PutStream(Bstr("NEW").get(), empty.get()), S_OK);
     EXPECT_EQ(med->PutStream(Bstr("X").get(), nullptr), E_POINTER);
     EXPECT_EQ(med->PutStream(Bstr("X").get(), store.get()), E_NOINTERFACE);
+    EXPECT_EQ(med->PutStream(Bstr("").get(), empty.get()), E_INVALIDARG);
 
     ComPtr<IUnknown> again;
     EXPECT_EQ(law->GetStream(Bstr("SDBWORDS").get(), again.put()), S_OK);

@@ -162,14 +162,15 @@ HRESULT TemplateItem::GetStream(BSTR Name, IUnknown** ppStream) {
 HRESULT TemplateItem::PutStream(BSTR Name, IUnknown* pStream) {
   LibraryStateScope scope;
   return Guarded([&] {
+    const std::string name = Utf8FromBstr(Name);
+    if (name.empty()) return E_INVALIDARG;
     std::string bytes;
     HRESULT hr = ReadWholeStream(pStream, &bytes);
     if (FAILED(hr)) return hr;
-    const std::string name = Utf8FromBstr(Name);
     std::lock_guard lock(store_->mutex);
     const StoreDirection& direction = store_->content.directions[direction_];
-    hr = StatusResult(WriteStoreStream(store_->path, direction.dir_id,
-                                       static_cast<int>(position_), name, bytes));
+    hr = StatusResult(
+        WriteStoreStream(store_->path, direction.dir_id, static_cast<int>(position_), name, bytes));
     if (SUCCEEDED(hr)) {
       store_->content.directions[direction_].templates[position_].streams[name] = std::move(bytes);
     }
@@ -332,8 +333,7 @@ HRESULT TemplateStore::GetDirectionFolder(VARIANT varDir, BSTR* pVal) {
       return S_FALSE;
     }
     if (base == VT_BSTR) {
-      const VARIANT& value =
-          varDir.vt == (VT_BYREF | VT_VARIANT) ? *varDir.pvarVal : varDir;
+      const VARIANT& value = varDir.vt == (VT_BYREF | VT_VARIANT) ? *varDir.pvarVal : varDir;
       BSTR text = (value.vt & VT_BYREF) != 0
                       ? (value.pbstrVal != nullptr ? *value.pbstrVal : nullptr)
                       : value.bstrVal;

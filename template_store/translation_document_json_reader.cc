@@ -77,13 +77,13 @@ class Reader {
     for (;;) {
       SkipSpace();
       if (pos_ >= json_.size() || json_[pos_] != '"') return Fail("a member name is expected");
-      std::pair<std::string, JsonValue> member;
-      if (!ReadString(&member.first)) return false;
+      JsonMember member;
+      if (!ReadString(&member.name)) return false;
       SkipSpace();
       if (pos_ >= json_.size() || json_[pos_] != ':') return Fail("':' is expected");
       ++pos_;
       SkipSpace();
-      if (!ReadValue(&member.second, depth)) return false;
+      if (!ReadValue(&member.value, depth)) return false;
       value->members.push_back(std::move(member));
       SkipSpace();
       if (pos_ < json_.size() && json_[pos_] == ',') {

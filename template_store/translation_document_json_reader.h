@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
@@ -18,8 +19,13 @@ struct JsonValue {
   bool boolean = false;
   std::string text;  // a string's UTF-8, or a number as written
   std::vector<JsonValue> items;                            // kArray
-  std::vector<std::pair<std::string, JsonValue>> members;  // kObject, in text order
-  std::size_t offset = 0;                                  // where the value begins
+  std::vector<JsonMember> members;  // kObject, in text order
+  std::size_t offset = 0;           // where the value begins
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 constexpr int kMaxJsonDepth = 64;

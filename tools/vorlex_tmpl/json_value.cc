@@ -1,6 +1,7 @@
 #include "tools/vorlex_tmpl/json_value.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -142,6 +143,17 @@ class Parser {
     return true;
   }
 
+  // The character a one-letter escape stands for; '\0' for 'u' and unknown
+  // letters.
+  static char SimpleEscape(char letter) {
+    constexpr char kPairs[][2] = {{'"', '"'}, {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+                                  {'f', '\f'}, {'n', '\n'},   {'r', '\r'}, {'t', '\t'}};
+    for (const auto& pair : kPairs) {
+      if (pair[0] == letter) return pair[1];
+    }
+    return '\0';
+  }
+
   // One well-formed UTF-8 sequence copied from the text.
   bool CopyUtf8(std::string* out) {
     const auto lead = static_cast<unsigned char>(text_[at_]);
@@ -193,33 +205,23 @@ class Parser {
       }
       if (AtEnd()) return Error("a string is not closed");
       const char escape = text_[at_++];
-      switch (escape) {
-        case '"': *out += '"'; break;
-        case '\\': *out += '\\'; break;
-        case '/': *out += '/'; break;
-        case 'b': *out += '\b'; break;
-        case 'f': *out += '\f'; break;
-        case 'n': *out += '\n'; break;
-        case 'r': *out += '\r'; break;
-        case 't': *out += '\t'; break;
-        case 'u': {
-          char32_t unit;
-          if (!Hex4(&unit)) return false;
-          if (unit >= 0xDC00 && unit <= 0xDFFF) return Error("an unpaired surrogate escape");
-          if (unit >= 0xD800 && unit <= 0xDBFF) {
-            char32_t low;
-            if (text_.substr(at_, 2) != "\\u") return Error("an unpaired surrogate escape");
-            at_ += 2;
-            if (!Hex4(&low)) return false;
-            if (low < 0xDC00 || low > 0xDFFF) return Error("an unpaired surrogate escape");
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-          }
-          AppendUtf8(unit, out);
-          break;
-        }
-        default:
-          return Error("an unknown escape in a string");
+      if (const char simple = SimpleEscape(escape); simple != '\0') {
+        *out += simple;
+        continue;
       }
+      if (escape != 'u') return Error("an unknown escape in a string");
+      char32_t unit;
+      if (!Hex4(&unit)) return false;
+      if (unit >= 0xDC00 && unit <= 0xDFFF) return Error("an unpaired surrogate escape");
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        char32_t low;
+        if (text_.substr(at_, 2) != "\\u") return Error("an unpaired surrogate escape");
+        at_ += 2;
+        if (!Hex4(&low)) return false;
+        if (low < 0xDC00 || low > 0xDFFF) return Error("an unpaired surrogate escape");
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      }
+      AppendUtf8(unit, out);
     }
   }
 
@@ -269,7 +271,7 @@ class Parser {
       SkipSpace();
       JsonValue member;
       if (!ParseValue(&member, depth + 1)) return false;
-      value->members.emplace_back(std::move(key), std::move(member));
+      value->members.push_back(JsonMember{std::move(key), std::move(member)});
       SkipSpace();
       if (Peek() == ',') {
         ++at_;
@@ -292,8 +294,8 @@ class Parser {
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
-  for (const auto& [name, value] : members) {
-    if (name == key) return &value;
+  for (const JsonMember& member : members) {
+    if (member.key == key) return &member.value;
   }
   return nullptr;
 }

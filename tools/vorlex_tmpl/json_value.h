@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
@@ -19,15 +20,20 @@ struct JsonValue {
   Kind kind = Kind::kNull;
   int line = 1;
   bool boolean = false;
-  std::string text;  // the string's UTF-8 content, or the number as written
-  std::vector<JsonValue> items;                             // kArray
-  std::vector<std::pair<std::string, JsonValue>> members;  // kObject, file order
+  std::string text;              // the string's UTF-8 content, or the number as written
+  std::vector<JsonValue> items;  // kArray
+  std::vector<JsonMember> members;  // kObject, in file order
 
   // The member named `key`, or null.
   const JsonValue* Find(std::string_view key) const;
   // The number as a signed 64-bit integer; nullopt when it is not an
   // integer (fraction, exponent) or out of range.
   std::optional<std::int64_t> Integer() const;
+};
+
+struct JsonMember {
+  std::string key;
+  JsonValue value;
 };
 
 // Parses the whole of `text` (one value, surrounded by white space only).

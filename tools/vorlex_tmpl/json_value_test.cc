@@ -9,13 +9,14 @@ namespace {
 TEST(JsonValueTest, ReadsValuesWithTheirLines) {
   JsonValue root;
   std::string error;
-  ASSERT_TRUE(ParseJson("{\n \"a\": [1, -20, 3.5e2],\n \"b\": \"x\\u00e9\\ud83d\\ude00\\r\\n\",\n"
-                        " \"c\": {\"t\": true, \"f\": false, \"n\": null}\n}",
-                        &root, &error))
+  ASSERT_TRUE(
+      ParseJson("{\n \"a\": [1, -20, 3.5e2],\n \"b\": \"x\\u00e9\\ud83d\\ude00\\r\\n\",\n"
+                " \"c\": {\"t\": true, \"f\": false, \"n\": null}\n}",
+                &root, &error))
       << error;
   ASSERT_EQ(root.kind, JsonValue::Kind::kObject);
   ASSERT_EQ(root.members.size(), 3u);
-  EXPECT_EQ(root.members[0].first, "a");  // file order
+  EXPECT_EQ(root.members[0].key, "a");  // file order
   const JsonValue& a = *root.Find("a");
   EXPECT_EQ(a.line, 2);
   ASSERT_EQ(a.items.size(), 3u);

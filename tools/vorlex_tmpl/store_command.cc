@@ -41,7 +41,8 @@ int Import(const std::string& path) {
     return kExitInstallationError;
   }
   std::size_t templates = 0;
-  for (const StoreDirection& direction : content.directions) templates += direction.templates.size();
+  for (const StoreDirection& direction : content.directions)
+    templates += direction.templates.size();
   std::printf("imported %zu directions and %zu templates into %s\n", content.directions.size(),
               templates, store.c_str());
   return kExitOk;

@@ -192,8 +192,8 @@ class Reader {
       if (!String(*item.Find("name"), field + ".name", false, &direction.name)) return false;
       const JsonValue& folder = *item.Find("folder");
       if (!String(folder, field + ".folder", false, &direction.folder)) return false;
-      if (direction.folder.find_first_of("\\/") != std::string::npos ||
-          direction.folder == "." || direction.folder == "..") {
+      if (direction.folder.find_first_of("\\/") != std::string::npos || direction.folder == "." ||
+          direction.folder == "..") {
         return Fail(folder, field + ".folder", "must be one folder name");
       }
       if (!Templates(*item.Find("templates"), field + ".templates", &direction.templates)) {

@@ -1,9 +1,8 @@
 // The store's JSON form, and "vorlex-tmpl store" over a real store database.
 #include "tools/vorlex_tmpl/store_json.h"
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -59,11 +58,16 @@ constexpr char kCanonical[] = R"({
 StoreContent CanonicalContent() {
   StoreContent content;
   content.directions.push_back(
-      {7, "Английский-Русский", "en-ru",
-       {{"ПРАВО",
-         {"LAW", "TAX"},
-         {{"EMPTY", ""}, {"SDBWORDS", "\xF1\xF3\xE4\r\njudge\t1\r\n"}}},
-        {"MED", {}, {{"BIN", std::string("\0\xFF\r\n\x98\r", 6)}, {"C1", "a\x98" "b"}}}}});
+      {7,
+       "Английский-Русский",
+       "en-ru",
+       {{"ПРАВО", {"LAW", "TAX"}, {{"EMPTY", ""}, {"SDBWORDS", "\xF1\xF3\xE4\r\njudge\t1\r\n"}}},
+        {"MED",
+         {},
+         {{"BIN", std::string("\0\xFF\r\n\x98\r", 6)},
+          {"C1",
+           "a\x98"
+           "b"}}}}});
   content.directions.push_back({3, "Немецкий-Русский", "de-ru", {}});
   return content;
 }
@@ -88,7 +92,8 @@ TEST(StoreJsonTest, RefusesBadContentNamingTheLineAndField) {
   };
   const Row rows[] = {
       {"syntax", "\"version\": 1,", "\"version\": 1", "line 4: expected ',' or '}'"},
-      {"format", "vorlex-template-store", "other", "line 2: format: expected \"vorlex-template-store\""},
+      {"format", "vorlex-template-store", "other",
+       "line 2: format: expected \"vorlex-template-store\""},
       {"version", "\"version\": 1", "\"version\": 2", "line 3: version: expected 1"},
       {"unknown field", "\"folder\": \"en-ru\",", "\"folder\": \"en-ru\", \"x\": 1,",
        "line 8: directions[0].x: unknown field"},
