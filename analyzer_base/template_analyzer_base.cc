@@ -5,6 +5,7 @@
 
 #include "analyzer_base/exclusive_file_reader.h"
 #include "analyzer_base/translation_document.h"
+#include "com_frame/guarded_call.h"
 #include "com_frame/module.h"
 #include "platform/com/bstr_convert.h"
 #include "platform/com/co_create.h"
@@ -13,18 +14,6 @@
 #include "platform/fs/host_path.h"
 
 namespace {
-
-// Every member's body: an exception becomes an HRESULT.
-template <class Body>
-HRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 HRESULT DeliverText(const std::string& text, BSTR* out) {
   BSTR result = BstrFromAnsi(text);

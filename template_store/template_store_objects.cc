@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "com_frame/com_creator.h"
+#include "com_frame/guarded_call.h"
 #include "platform/com/bstr_convert.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/stream.h"
@@ -12,17 +13,6 @@
 #include "template_store/variant_keys.h"
 
 namespace {
-
-template <class Body>
-HRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 HRESULT DeliverText(const std::string& utf8, BSTR* out) {
   BSTR result = BstrFromUtf8(utf8);

@@ -5,22 +5,12 @@
 #include <utility>
 
 #include "com_frame/com_creator.h"
+#include "com_frame/guarded_call.h"
 #include "platform/com/bstr_convert.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/dispatch_impl.h"
 
 namespace {
-
-template <class Body>
-HRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 HRESULT DeliverText(const std::string& text, BSTR* out) {
   BSTR result = BstrFromAnsi(text);

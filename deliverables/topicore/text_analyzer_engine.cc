@@ -4,24 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "com_frame/guarded_call.h"
 #include "deliverables/topicore/optional_arguments.h"
 #include "platform/com/bstr_convert.h"
 
 static_assert(kEngineNotInitializedError == kEngineNotInitialized);
 
 namespace {
-
-// Runs `body` and turns any exception into an HRESULT.
-template <class Body>
-HRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 // A successful text result as a new BSTR in *out; *out untouched on failure.
 HRESULT DeliverText(HRESULT hr, const std::string& text, BSTR* out) {
