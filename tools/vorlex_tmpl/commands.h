@@ -11,6 +11,7 @@ int RunRegsvr(const std::vector<std::string>& args);
 int RunCompile(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);
 int RunStore(const std::vector<std::string>& args);
+int RunInfofile(const std::vector<std::string>& args);
 
 // Points the process at the installation that --root names (VORLEX_HOME),
 // so that the registry and every path below use it.

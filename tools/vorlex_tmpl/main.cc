@@ -22,6 +22,7 @@ constexpr Subcommand kSubcommands[] = {
     {"compile", RunCompile, "compile a keyword source into a compiled keyword file (.bdb)"},
     {"dump", RunDump, "list what a compiled keyword file holds"},
     {"store", RunStore, "import or export the template store as JSON"},
+    {"infofile", RunInfofile, "build or dump a template information file (infobdb.tdx)"},
 };
 
 void PrintUsage(FILE* out) {

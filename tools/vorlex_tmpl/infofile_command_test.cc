@@ -1,0 +1,90 @@
+// vorlex-tmpl infofile: a list built into a file that the analyzer's reader
+// accepts, dumped back, and the refusals.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "auto_analyzer/template_info_file.h"
+#include "tests/support/temp_installation.h"
+
+namespace {
+
+struct RunResult {
+  int exit_code;
+  std::string output;  // standard output and standard error together
+};
+
+RunResult RunTool(const std::string& arguments) {
+  const std::string command = std::string(VORLEX_TMPL_PATH) + " infofile " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  RunResult result{-1, ""};
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class InfofileCommandTest : public ::testing::Test {
+ protected:
+  std::string Write(const char* name, const std::string& text) {
+    const std::string path = installation_.Path(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  TempInstallation installation_;
+};
+
+TEST_F(InfofileCommandTest, BuildsWhatTheReaderAcceptsAndDumpsItBack) {
+  const std::string list = "law.bdb\tLAW\tLaw\n# a comment\n\ntax.txt\tTAX\tTaxes\r\n";
+  const std::string out = installation_.Path("infobdb.tdx");
+  ASSERT_EQ(RunTool("build " + Write("list.txt", list) + " " + out).exit_code, 0);
+
+  std::ifstream file(out, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.size(), 4u * 384u);
+  CDynamicArray<TemplateEntry> entries;
+  ASSERT_TRUE(ReadTemplateInfo(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                               &entries));
+  ASSERT_EQ(entries.GetSize(), 2);
+  EXPECT_EQ(entries.ElementAt(2).advice_name, "Taxes");
+
+  const RunResult dump = RunTool("dump " + out);
+  EXPECT_EQ(dump.exit_code, 0);
+  EXPECT_EQ(dump.output, "law.bdb\tLAW\tLaw\ntax.txt\tTAX\tTaxes\n");
+}
+
+TEST_F(InfofileCommandTest, Refusals) {
+  const struct {
+    const char* name;
+    std::string list;
+    const char* message;
+  } kCases[] = {
+      {"field of 129 bytes", "x\t" + std::string(129, 'N') + "\ty\n",
+       "line 1: the name tag is 129 bytes long; a field holds at most 128 bytes"},
+      {"two fields", "a\tb\n", "line 1: expected 3 tab-separated fields, found 2"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const RunResult result =
+        RunTool("build " + Write("bad.txt", c.list) + " " + installation_.Path("out.tdx"));
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  // Exactly 128 bytes fit.
+  EXPECT_EQ(RunTool("build " + Write("ok.txt", "x\t" + std::string(128, 'N') + "\ty\n") + " " +
+                    installation_.Path("out.tdx"))
+                .exit_code,
+            0);
+  const RunResult damaged = RunTool("dump " + Write("damaged.tdx", std::string(385, 'x')));
+  EXPECT_EQ(damaged.exit_code, 3);
+  EXPECT_NE(damaged.output.find("is not a valid template information file"), std::string::npos);
+}
+
+}  // namespace
