@@ -5,6 +5,7 @@
 
 #include "analyzer_base/translation_document.h"
 #include "auto_analyzer/template_info_file.h"
+#include "com_frame/guarded_call.h"
 #include "com_frame/module.h"
 #include "folders/registry_folder_lookup.h"
 #include "platform/com/bstr_convert.h"
@@ -18,17 +19,6 @@ constexpr char kInfoFileName[] = "infobdb.tdx";
 constexpr char kCustomizationNotSupported[] = "Customization is not supported";
 constexpr SHORT kNoTemplate = -1;
 constexpr LONG kAdjustedSetLimit = 3;
-
-template <class Body>
-HRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
 
 HRESULT Deliver(const std::string& text, HRESULT status, BSTR* out) {
   BSTR result = BstrFromAnsi(text);
