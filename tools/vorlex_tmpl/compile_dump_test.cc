@@ -1,7 +1,6 @@
 // vorlex-tmpl compile and dump: the written files byte for byte, read back
 // by the engine's reader and by the topicore component with the same scores
 // as the source itself, and the dump of sound and damaged files.
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -21,27 +20,14 @@
 #include "platform/com/co_create.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/self_registration.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
 #include "tools/vorlex_tmpl/compiled_file_listing.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code;
-  std::string output;  // standard output and standard error together
-};
-
 RunResult RunTool(const std::string& arguments) {
-  const std::string command = std::string(VORLEX_TMPL_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  RunResult result{-1, ""};
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return RunCommand(std::string(VORLEX_TMPL_PATH) + " " + arguments);
 }
 
 std::string ReadBytes(const std::string& path) {

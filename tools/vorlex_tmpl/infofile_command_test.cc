@@ -1,7 +1,6 @@
 // vorlex-tmpl infofile: a list built into a file that the analyzer's reader
 // accepts, dumped back, and the refusals.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -9,26 +8,13 @@
 #include <string>
 
 #include "auto_analyzer/template_info_file.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code;
-  std::string output;  // standard output and standard error together
-};
-
 RunResult RunTool(const std::string& arguments) {
-  const std::string command = std::string(VORLEX_TMPL_PATH) + " infofile " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  RunResult result{-1, ""};
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return RunCommand(std::string(VORLEX_TMPL_PATH) + " infofile " + arguments);
 }
 
 class InfofileCommandTest : public ::testing::Test {

@@ -2,7 +2,6 @@
 #include "tools/vorlex_tmpl/store_json.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "template_store/store_database.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
 
 namespace {
@@ -134,22 +134,8 @@ TEST(StoreJsonTest, RefusesBadContentNamingTheLineAndField) {
   }
 }
 
-struct RunResult {
-  int exit_code;
-  std::string output;  // standard output and standard error together
-};
-
 RunResult RunTool(const std::string& arguments) {
-  const std::string command = std::string(VORLEX_TMPL_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  RunResult result{-1, ""};
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return RunCommand(std::string(VORLEX_TMPL_PATH) + " " + arguments);
 }
 
 std::string FileBytes(const std::string& path) {

@@ -1,5 +1,4 @@
 // Runs the built vorlex-tmpl program against a temporary installation.
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -7,27 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "folders/product_registry.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
 #include "tools/vorlex_tmpl/registry_text.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code;
-  std::string output;  // standard output and standard error together
-};
-
 RunResult RunTool(const std::string& arguments) {
-  std::string command = std::string(VORLEX_TMPL_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  RunResult result{-1, ""};
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return RunCommand(std::string(VORLEX_TMPL_PATH) + " " + arguments);
 }
 
 std::string Folder(const char* name) {
