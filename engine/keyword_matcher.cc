@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "engine/keyword_entry.h"
 #include "engine/keyword_hash.h"
 #include "engine/tail_index.h"
@@ -45,10 +47,40 @@ bool Report(std::vector<KeywordMatch>* matches, std::size_t length, std::uint16_
 
 MatchList::MatchList() { matches_.reserve(kMaxMatchesPerPosition); }
 
+void KeywordMatcher::HugeFree::operator()(void* p) const {
+  if (p != nullptr) munmap(p, bytes);
+}
+
+KeywordMatcher::HugeBlock KeywordMatcher::AllocateHuge(std::size_t bytes) {
+  // Anonymous pages come zeroed: every run slot starts free. Blocks of a
+  // huge page or more start on a huge page boundary (the spare head and
+  // tail of a larger mapping are given back); smaller ones take 4 KB pages.
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  const std::size_t page = bytes >= kHugePage ? kHugePage : 4096;
+  const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + page - 1) / page * page;
+  const std::size_t mapped = page == kHugePage ? rounded + kHugePage : rounded;
+  void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  auto* start = static_cast<std::uint8_t*>(p);
+  if (page == kHugePage) {
+    const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    if (head != 0) munmap(start, head);
+    if (kHugePage - head != 0) munmap(start + head + rounded, kHugePage - head);
+    start += head;
+    madvise(start, rounded, MADV_HUGEPAGE);
+  }
+  return HugeBlock(start, HugeFree{rounded});
+}
+
 void KeywordMatcher::Clear() {
   dictionaries_ = {};
   slots_ = {};
-  hash_filter_ = {};
+  runs_.reset();
+  arena_.reset();
+  run_slot_count_ = 0;
+  arena_size_ = 0;
+  hash_filter_.reset();
+  hash_filter_bytes_ = 0;
   hash_filter_shift_ = 0;
   mask_ = 0;
   max_ending_length_ = 0;
@@ -61,14 +93,26 @@ bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionarie
                          dictionaries.begin() +
                              static_cast<std::ptrdiff_t>(std::min(dictionaries.size(), kMaxIndexedSets)));
     std::uint64_t entries = 0;
+    std::uint64_t arena_bytes = 1;  // offset 0 marks a free run slot
+    bool all_consistent = true;
+    bool all_fit = true;
     for (const KeywordDictionary* d : dictionaries_) {
-      for (const std::uint8_t* e = d->FirstEntry(); e != nullptr; e = d->NextEntry(e)) ++entries;
+      const std::uint8_t* const buffer_end = d->entries().data() + d->entries().size();
+      for (const std::uint8_t* e = d->FirstEntry(); e != nullptr; e = d->NextEntry(e)) {
+        ++entries;
+        const std::uint16_t named = EntryFlags(e) & kEntrySetIndexMask;
+        all_consistent = all_consistent && named < dictionaries_.size() &&
+                         dictionaries_[named]->ContainsEntry(e);
+        const std::size_t record = EntryRecordLength(e);
+        all_fit = all_fit && record >= kEntryFixedSize + EntryStemLength(e) &&
+                  record <= static_cast<std::size_t>(buffer_end - e);
+        arena_bytes += record + sizeof(std::uint32_t);  // at most one count per entry
+      }
       max_ending_length_ = std::max(max_ending_length_, d->max_ending_length());
     }
     max_ending_length_ = std::min(max_ending_length_, kLongestTestedEnding);
     std::uint64_t size = 1;
     while (size <= 4 * entries) size <<= 1;
-    slots_.resize(size);
     mask_ = static_cast<std::uint32_t>(size - 1);
 
     // About 16 filter bits per entry, at least 64 and at most 2^24.
@@ -76,24 +120,13 @@ bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionarie
     while (filter_bits_log2 < 24 && (std::uint64_t{1} << filter_bits_log2) < 16 * entries) {
       ++filter_bits_log2;
     }
-    hash_filter_.assign((std::size_t{1} << filter_bits_log2) / 64, 0);
+    hash_filter_bytes_ = (std::size_t{1} << filter_bits_log2) / 8;
+    hash_filter_ = AllocateHuge(hash_filter_bytes_);
     hash_filter_shift_ = 32 - filter_bits_log2;
 
-    bool all_consistent = true;
-    for (std::size_t k = 0; k < dictionaries_.size(); ++k) {
-      const KeywordDictionary& d = *dictionaries_[k];
-      for (const std::uint8_t* e = d.FirstEntry(); e != nullptr; e = d.NextEntry(e)) {
-        const std::uint16_t named = EntryFlags(e) & kEntrySetIndexMask;
-        const bool consistent = named < dictionaries_.size() && dictionaries_[named]->ContainsEntry(e);
-        all_consistent = all_consistent && consistent;
-        std::uint32_t i = HomeSlot(EntryHash(e));
-        for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) i = (i + step) & mask_;
-        slots_[i] = {e, EntryHash(e), consistent ? named : kInconsistentEntry};
-        const std::uint32_t bit = FilterBit(EntryHash(e));
-        hash_filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-      }
+    if (!(all_consistent && all_fit && arena_bytes <= UINT32_MAX && BuildRuns(entries, size, arena_bytes))) {
+      BuildSlots(size, all_consistent);
     }
-    if (!all_consistent) hash_filter_ = {};
     return true;
   } catch (const std::bad_alloc&) {
     Clear();
@@ -101,9 +134,79 @@ bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionarie
   }
 }
 
+bool KeywordMatcher::BuildRuns(std::uint64_t entries, std::uint64_t table_size, std::uint64_t arena_bytes) {
+  runs_ = AllocateHuge(table_size * sizeof(RunSlot));
+  run_slot_count_ = table_size;
+  auto* slots = reinterpret_cast<RunSlot*>(runs_.get());
+  // First each distinct hash's slot, with its entry count (in .run for now)
+  // and record bytes, and each entry's slot.
+  std::vector<std::uint32_t> cursors(table_size, 0);
+  std::vector<std::uint32_t> entry_slots;
+  entry_slots.reserve(entries);
+  for (const KeywordDictionary* d : dictionaries_) {
+    for (const std::uint8_t* e = d->FirstEntry(); e != nullptr; e = d->NextEntry(e)) {
+      const std::int32_t hash = EntryHash(e);
+      std::uint32_t i = HomeSlot(hash);
+      for (std::uint32_t step = 1; slots[i].run != 0 && slots[i].hash != hash; ++step) i = (i + step) & mask_;
+      slots[i].hash = hash;
+      ++slots[i].run;
+      cursors[i] += EntryRecordLength(e);
+      entry_slots.push_back(i);
+      AddToFilter(hash);
+    }
+  }
+  // Then the runs, laid out in table order: .run becomes the run's offset
+  // and the cursor where its next record goes.
+  arena_ = AllocateHuge(arena_bytes);
+  std::uint32_t offset = 1;
+  for (std::uint64_t i = 0; i < table_size; ++i) {
+    if (slots[i].run == 0) continue;
+    engine_bytes::StoreU32(arena_.get() + offset, slots[i].run);
+    const std::uint32_t bytes = cursors[i];
+    slots[i].run = offset;
+    cursors[i] = offset + static_cast<std::uint32_t>(sizeof(std::uint32_t));
+    offset = cursors[i] + bytes;
+  }
+  arena_size_ = offset;
+  // Last the records, in insertion order.
+  std::size_t n = 0;
+  for (const KeywordDictionary* d : dictionaries_) {
+    for (const std::uint8_t* e = d->FirstEntry(); e != nullptr; e = d->NextEntry(e)) {
+      std::uint32_t& cursor = cursors[entry_slots[n++]];
+      std::memcpy(arena_.get() + cursor, e, EntryRecordLength(e));
+      cursor += EntryRecordLength(e);
+    }
+  }
+  return true;
+}
+
+void KeywordMatcher::BuildSlots(std::uint64_t table_size, bool all_consistent) {
+  runs_.reset();
+  arena_.reset();
+  run_slot_count_ = 0;
+  arena_size_ = 0;
+  std::fill(hash_filter_.get(), hash_filter_.get() + hash_filter_bytes_, std::uint8_t{0});
+  slots_.resize(table_size);
+  for (std::size_t k = 0; k < dictionaries_.size(); ++k) {
+    const KeywordDictionary& d = *dictionaries_[k];
+    for (const std::uint8_t* e = d.FirstEntry(); e != nullptr; e = d.NextEntry(e)) {
+      const std::uint16_t named = EntryFlags(e) & kEntrySetIndexMask;
+      const bool consistent = named < dictionaries_.size() && dictionaries_[named]->ContainsEntry(e);
+      std::uint32_t i = HomeSlot(EntryHash(e));
+      for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) i = (i + step) & mask_;
+      slots_[i] = {e, EntryHash(e), consistent ? named : kInconsistentEntry};
+      AddToFilter(EntryHash(e));
+    }
+  }
+  if (!all_consistent) {
+    hash_filter_.reset();
+    hash_filter_bytes_ = 0;
+  }
+}
+
 bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList* list) const {
   list->matches_.clear();
-  if (slots_.empty()) return true;
+  if (!runs_ && slots_.empty()) return true;
 
   // Candidate ends of the first word.
   std::size_t candidates[kMaxCandidateLengths];
@@ -135,64 +238,119 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
     // Three steps, so that the cache misses of one word overlap instead of
     // following each other: the splits whose hash the filter lets through,
     // with their home slots fetched; the walk of each, noting the slots of
-    // that very hash and fetching their entries (one per set that has the
-    // stem); then the entry tests, in the order of the walks.
+    // that very hash and fetching their entries; then the entry tests, in
+    // the order of the walks.
     std::size_t splits = 0;
     for (std::size_t ending = 0; ending <= longest_ending; ++ending) {
       const std::int32_t hash = KeywordHashFinish(prefix[(word - ending) % kPrefixWindow]);
       if (!MayHoldHash(hash)) continue;
       const std::uint32_t home = HomeSlot(hash);
-      __builtin_prefetch(&slots_[home]);
+      if (runs_) {
+        __builtin_prefetch(run_slots() + home);
+      } else {
+        __builtin_prefetch(&slots_[home]);
+      }
       list->splits_[splits++] = {hash, home, static_cast<std::uint32_t>(ending)};
     }
-    std::size_t pending = 0;
-    const auto test_pending = [&] {
-      for (std::size_t k = 0; k < pending; ++k) {
-        const MatchList::PendingTest& test = list->pending_[k];
-        if (!TestEntry(*static_cast<const Slot*>(test.slot), test.hash, bytes, length, word - test.ending, test.ending,
-                       list)) {
-          return false;
-        }
-      }
-      pending = 0;
-      return true;
-    };
-    for (std::size_t k = 0; k < splits; ++k) {
-      const MatchList::Split split = list->splits_[k];
-      std::uint32_t i = split.home;
-      for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) {
-        const Slot& slot = slots_[i];
-        if (slot.set_index == kInconsistentEntry) return false;
-        if (slot.hash == split.hash) {
-          __builtin_prefetch(slot.entry);
-          list->pending_[pending++] = {&slot, split.hash, split.ending};
-          if (pending == MatchList::kMaxPendingTests && !test_pending()) return false;
-        }
-        i = (i + step) & mask_;
-      }
+    if (splits == 0) continue;
+    if (!(runs_ ? FindInRuns(bytes, length, word, splits, list)
+                : FindInSlots(bytes, length, word, splits, list))) {
+      return false;
     }
-    if (!test_pending()) return false;
   }
   return true;
+}
+
+bool KeywordMatcher::FindInRuns(const std::uint8_t* bytes, std::size_t length, std::size_t word,
+                                std::size_t splits, MatchList* list) const {
+  const RunSlot* const slots = run_slots();
+  std::size_t pending = 0;
+  const auto test_pending = [&] {
+    for (std::size_t k = 0; k < pending; ++k) {
+      const MatchList::PendingTest& test = list->pending_[k];
+      const auto* run = static_cast<const std::uint8_t*>(test.slot);
+      const std::uint32_t records = engine_bytes::LoadU32(run);
+      const std::uint8_t* e = run + sizeof(std::uint32_t);
+      for (std::uint32_t r = 0; r < records; ++r) {
+        if (!TestRecord(e, EntryFlags(e) & kEntrySetIndexMask, bytes, length, word - test.ending,
+                        test.ending, list)) {
+          return false;
+        }
+        e += EntryRecordLength(e);
+      }
+    }
+    pending = 0;
+    return true;
+  };
+  for (std::size_t k = 0; k < splits; ++k) {
+    const MatchList::Split split = list->splits_[k];
+    std::uint32_t i = split.home;
+    for (std::uint32_t step = 1; slots[i].run != 0; ++step) {
+      if (slots[i].hash == split.hash) {
+        const std::uint8_t* run = arena_.get() + slots[i].run;
+        __builtin_prefetch(run);
+        __builtin_prefetch(run + 64);
+        list->pending_[pending++] = {run, split.hash, split.ending};
+        if (pending == MatchList::kMaxPendingTests && !test_pending()) return false;
+        break;
+      }
+      i = (i + step) & mask_;
+    }
+  }
+  return test_pending();
+}
+
+bool KeywordMatcher::FindInSlots(const std::uint8_t* bytes, std::size_t length, std::size_t word,
+                                 std::size_t splits, MatchList* list) const {
+  std::size_t pending = 0;
+  const auto test_pending = [&] {
+    for (std::size_t k = 0; k < pending; ++k) {
+      const MatchList::PendingTest& test = list->pending_[k];
+      if (!TestEntry(*static_cast<const Slot*>(test.slot), test.hash, bytes, length, word - test.ending,
+                     test.ending, list)) {
+        return false;
+      }
+    }
+    pending = 0;
+    return true;
+  };
+  for (std::size_t k = 0; k < splits; ++k) {
+    const MatchList::Split split = list->splits_[k];
+    std::uint32_t i = split.home;
+    for (std::uint32_t step = 1; slots_[i].entry != nullptr; ++step) {
+      const Slot& slot = slots_[i];
+      if (slot.set_index == kInconsistentEntry) return false;
+      if (slot.hash == split.hash) {
+        __builtin_prefetch(slot.entry);
+        list->pending_[pending++] = {&slot, split.hash, split.ending};
+        if (pending == MatchList::kMaxPendingTests && !test_pending()) return false;
+      }
+      i = (i + step) & mask_;
+    }
+  }
+  return test_pending();
 }
 
 std::uint32_t KeywordMatcher::HomeSlot(std::int32_t hash) const {
   return SpreadHash(hash) & mask_;
 }
 
-
-
 bool KeywordMatcher::TestEntry(const Slot& slot, std::int32_t hash, const std::uint8_t* text,
                                std::size_t length,
                                std::size_t stem_length, std::size_t ending_length,
                                MatchList* list) const {
   if (slot.set_index == kInconsistentEntry) return false;
-  const std::uint8_t* e = slot.entry;
-  if (slot.hash != hash || EntryStemLength(e) != stem_length ||
-      std::memcmp(EntryStem(e), text, stem_length) != 0) {
+  if (slot.hash != hash) return true;
+  return TestRecord(slot.entry, slot.set_index, text, length, stem_length, ending_length, list);
+}
+
+bool KeywordMatcher::TestRecord(const std::uint8_t* e, std::uint16_t set_index, const std::uint8_t* text,
+                                std::size_t length, std::size_t stem_length, std::size_t ending_length,
+                                MatchList* list) const {
+  if (EntryStemLength(e) != stem_length || std::memcmp(EntryStem(e), text, stem_length) != 0) {
     return true;
   }
-  const KeywordDictionary& dictionary = *dictionaries_[slot.set_index];
+  const KeywordDictionary& dictionary = *dictionaries_[set_index];
   if (!dictionary.EndingTest(EntryBlockId(e), text + stem_length, ending_length)) return true;
 
   const std::uint16_t flags = EntryFlags(e);
@@ -200,14 +358,14 @@ bool KeywordMatcher::TestEntry(const Slot& slot, std::int32_t hash, const std::u
   const std::uint8_t* after_stem = EntryStem(e) + stem_length;
   if (flags & kEntryHasOwnGroup) {
     if (record_end - after_stem < static_cast<std::ptrdiff_t>(kEntryOwnGroupSize)) return true;
-    if (!Report(&list->matches_, stem_length + ending_length, slot.set_index,
+    if (!Report(&list->matches_, stem_length + ending_length, set_index,
                 engine_bytes::LoadI16(after_stem))) {
       return false;
     }
     after_stem += kEntryOwnGroupSize;
   }
   if (flags & kEntryHasTailIndex) {
-    return MatchTails(dictionary, slot.set_index, after_stem, record_end, text, length,
+    return MatchTails(dictionary, set_index, after_stem, record_end, text, length,
                       stem_length + ending_length, list);
   }
   return true;

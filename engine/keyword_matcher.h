@@ -13,11 +13,20 @@
 // long walks where the hashes of short stems crowd together.
 // A bit filter over the entries' hashes spares the walk for a hash that no
 // entry has (most words of a text); the matches found are the same.
+//
+// Usually the table holds one slot per distinct hash, naming a run in an
+// arena of copied entry records: all entries of that hash back to back in
+// the order they were inserted, so the entries of a stem that recurs in
+// many sets lie in one or two cache lines instead of one buffer each. Walks
+// and matches are those of the one-slot-per-entry table. When some entry
+// does not lie in the set its flags name, or a record does not fit its
+// buffer, the table keeps one slot per entry pointing into the sets.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -58,7 +67,7 @@ class MatchList {
     std::uint32_t ending;
   };
   struct PendingTest {
-    const void* slot;
+    const void* slot;  // a per-entry slot, or the start of an arena run
     std::int32_t hash;
     std::uint32_t ending;
   };
@@ -88,11 +97,13 @@ class KeywordMatcher {
   // does not lie in the dictionary its flags name.
   bool FindMatches(const char* text, std::size_t length, MatchList* list) const;
 
-  std::size_t table_size() const { return slots_.size(); }
+  std::size_t table_size() const { return runs_ ? run_slot_count_ : slots_.size(); }
   std::int32_t max_ending_length() const { return max_ending_length_; }
-  // Bytes of the table and the filter (the dictionaries are the sets').
+  // Bytes of the table, the filter and the arena (the dictionaries are the
+  // sets').
   std::size_t memory_bytes() const {
-    return slots_.capacity() * sizeof(Slot) + hash_filter_.capacity() * sizeof(std::uint64_t);
+    return slots_.capacity() * sizeof(Slot) + hash_filter_bytes_ +
+           run_slot_count_ * sizeof(RunSlot) + arena_size_;
   }
 
  private:
@@ -105,9 +116,36 @@ class KeywordMatcher {
   };
   static constexpr std::uint16_t kInconsistentEntry = 0xFFFF;
 
+  // One distinct hash. Its run at arena offset `run`: a 32-bit count, then
+  // that many entry records. Offset 0 (never a run) marks a free slot.
+  struct RunSlot {
+    std::int32_t hash = 0;
+    std::uint32_t run = 0;
+  };
+  // Zeroed memory for the filter, the run table and the arena, on huge
+  // pages where it is large enough.
+  struct HugeFree {
+    std::size_t bytes;
+    void operator()(void* p) const;
+  };
+  using HugeBlock = std::unique_ptr<std::uint8_t[], HugeFree>;
+  static HugeBlock AllocateHuge(std::size_t bytes);
+
+  bool BuildRuns(std::uint64_t entries, std::uint64_t table_size, std::uint64_t arena_bytes);
+  void BuildSlots(std::uint64_t table_size, bool all_consistent);
+  bool FindInRuns(const std::uint8_t* bytes, std::size_t length, std::size_t word,
+                  std::size_t splits, MatchList* list) const;
+  bool FindInSlots(const std::uint8_t* bytes, std::size_t length, std::size_t word,
+                   std::size_t splits, MatchList* list) const;
+  const RunSlot* run_slots() const { return reinterpret_cast<const RunSlot*>(runs_.get()); }
+
   // Step for one entry on the probe walk of `hash`; false fails FindMatches.
   bool TestEntry(const Slot& slot, std::int32_t hash, const std::uint8_t* text, std::size_t length,
                  std::size_t stem_length, std::size_t ending_length, MatchList* list) const;
+  // The test of one record of set `set_index`, wherever the record lies.
+  bool TestRecord(const std::uint8_t* e, std::uint16_t set_index, const std::uint8_t* text,
+                  std::size_t length, std::size_t stem_length, std::size_t ending_length,
+                  MatchList* list) const;
   bool MatchTails(const KeywordDictionary& dictionary, std::uint16_t set_index,
                   const std::uint8_t* tail_index, const std::uint8_t* record_end,
                   const std::uint8_t* text, std::size_t length, std::size_t head_length,
@@ -118,9 +156,13 @@ class KeywordMatcher {
   // the (large) table. Left empty while the table holds an inconsistent
   // entry, whose every visit must fail FindMatches.
   bool MayHoldHash(std::int32_t hash) const {
-    if (hash_filter_.empty()) return true;
+    if (!hash_filter_) return true;
     const std::uint32_t bit = FilterBit(hash);
-    return (hash_filter_[bit / 64] >> (bit % 64)) & 1u;
+    return (hash_filter_[bit / 8] >> (bit % 8)) & 1u;
+  }
+  void AddToFilter(std::int32_t hash) {
+    const std::uint32_t bit = FilterBit(hash);
+    hash_filter_[bit / 8] = static_cast<std::uint8_t>(hash_filter_[bit / 8] | (1u << (bit % 8)));
   }
   // The filter bit of a hash: the high bits of a multiplicative mix, which
   // spreads neighbouring values (similar words).
@@ -132,7 +174,12 @@ class KeywordMatcher {
 
   std::vector<const KeywordDictionary*> dictionaries_;
   std::vector<Slot> slots_;
-  std::vector<std::uint64_t> hash_filter_;
+  HugeBlock runs_{nullptr, HugeFree{0}};   // RunSlot[run_slot_count_]
+  HugeBlock arena_{nullptr, HugeFree{0}};  // arena_size_ bytes
+  std::size_t run_slot_count_ = 0;
+  std::size_t arena_size_ = 0;
+  HugeBlock hash_filter_{nullptr, HugeFree{0}};  // hash_filter_bytes_ bytes
+  std::size_t hash_filter_bytes_ = 0;
   std::uint32_t hash_filter_shift_ = 0;
   std::uint32_t mask_ = 0;
   std::int32_t max_ending_length_ = 0;

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/keyword_hash.h"
 #include "engine/keyword_source_compiler.h"
 #include "engine/test_keyword_sets.h"
 
@@ -130,6 +131,23 @@ TEST(KeywordMatcherTest, MoreThan2048MatchesFail) {
   Fixture beyond({RepeatedHead("x", 2049)});
   MatchesAt(beyond.list->matcher(), "x", &ok);
   EXPECT_FALSE(ok);
+}
+
+TEST(KeywordMatcherTest, MatchesComeInSetOrderThenEntryOrder) {
+  // "ba" and "c@" share one hash: the entries of both lie on one walk.
+  ASSERT_EQ(KeywordHash("ba", 2), KeywordHash("c@", 2));
+  Fixture f({"ba|1\r\nc@|2\r\n{ba,bas}|3", "c@|4", "ba|5\r\nx|6", "{ba,bax}|7"});
+  MatchList list;
+  ASSERT_TRUE(f.list->matcher().FindMatches("bas", 3, &list));
+  std::vector<Match> in_order;
+  for (const KeywordMatch& m : list.matches()) in_order.emplace_back(m.length, m.set_index, m.group);
+  // Only {ba,bas} takes the ending "s".
+  EXPECT_EQ(in_order, (std::vector<Match>{{3, 0, 3}}));
+  ASSERT_TRUE(f.list->matcher().FindMatches("ba", 2, &list));
+  in_order.clear();
+  for (const KeywordMatch& m : list.matches()) in_order.emplace_back(m.length, m.set_index, m.group);
+  EXPECT_EQ(in_order, (std::vector<Match>{{2, 0, 1}, {2, 0, 3}, {2, 2, 5}, {2, 3, 7}}));
+  EXPECT_EQ(f.At("c@"), (std::vector<Match>{{2, 0, 2}, {2, 1, 4}}));
 }
 
 TEST(KeywordMatcherTest, EntryOutsideTheSetItNamesFails) {
