@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "folders/product_registry.h"
+#include "platform/com/co_create.h"
+#include "platform/com/com_ptr.h"
+#include "tests/sample_components/calculator.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
 #include "tools/vorlex_tmpl/registry_text.h"
@@ -56,6 +59,28 @@ TEST(VorlexTmplTest, InstallUnderRootOption) {
   ASSERT_EQ(listed.exit_code, 0) << listed.output;
   EXPECT_NE(listed.output.find("\"TDX\":\"" + other + "/TDX/\""), std::string::npos)
       << listed.output;
+}
+
+TEST(VorlexTmplTest, RegsvrRegistersAClassThatCanThenBeCreated) {
+  TempInstallation installation;
+  const std::string library = CALCULATOR_LIBRARY;
+  RunResult registered = RunTool("regsvr " + library);
+  ASSERT_EQ(registered.exit_code, 0) << registered.output;
+
+  CLSID clsid;
+  ASSERT_EQ(CLSIDFromProgID(kCalculatorProgId, &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_Calculator);
+  ComPtr<ICalculator> calculator;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_ICalculator, calculator.put_void()),
+            S_OK);
+  LONG sum = 0;
+  EXPECT_EQ(calculator->Add(2, 3, &sum), S_OK);
+  EXPECT_EQ(sum, 5);
+  calculator.reset();
+
+  RunResult unregistered = RunTool("regsvr /u " + library);
+  ASSERT_EQ(unregistered.exit_code, 0) << unregistered.output;
+  EXPECT_EQ(CLSIDFromProgID(kCalculatorProgId, &clsid), CO_E_CLASSSTRING);
 }
 
 TEST(VorlexTmplTest, ExitCodes) {
