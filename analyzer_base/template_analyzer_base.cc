@@ -15,13 +15,6 @@
 
 namespace {
 
-HRESULT DeliverText(const std::string& text, BSTR* out) {
-  BSTR result = BstrFromAnsi(text);
-  if (result == nullptr) return E_OUTOFMEMORY;
-  *out = result;
-  return S_OK;
-}
-
 // The advice defaults: no value, *p_bDict (when asked for) 1.
 HRESULT NoAdvice(LONG* p_bDict, BSTR* pVal) {
   if (pVal == nullptr) return E_POINTER;
@@ -194,7 +187,7 @@ HRESULT TemplateAnalyzerBase::put_DirID(LONG newVal) {
 HRESULT TemplateAnalyzerBase::get_Template(BSTR* pVal) {
   LibraryStateScope scope;
   if (pVal == nullptr) return E_POINTER;
-  return DeliverText(template_, pVal);
+  return DeliverAnsiText(template_, pVal);
 }
 
 HRESULT TemplateAnalyzerBase::get_RecommendedTextLength(UINT* pVal) {
@@ -207,7 +200,7 @@ HRESULT TemplateAnalyzerBase::get_RecommendedTextLength(UINT* pVal) {
 HRESULT TemplateAnalyzerBase::get_DefaultTemplate(BSTR* pVal) {
   LibraryStateScope scope;
   if (pVal == nullptr) return E_POINTER;
-  return DeliverText(default_template_, pVal);
+  return DeliverAnsiText(default_template_, pVal);
 }
 
 HRESULT TemplateAnalyzerBase::put_DefaultTemplate(BSTR newVal) {

@@ -20,13 +20,6 @@ constexpr char kCustomizationNotSupported[] = "Customization is not supported";
 constexpr SHORT kNoTemplate = -1;
 constexpr LONG kAdjustedSetLimit = 3;
 
-HRESULT Deliver(const std::string& text, HRESULT status, BSTR* out) {
-  BSTR result = BstrFromAnsi(text);
-  if (result == nullptr) return E_OUTOFMEMORY;
-  *out = result;
-  return status;
-}
-
 std::string DataFolderPath(const std::string& direction_folder) {
   return GetProductFolder("TDX") + "DATA\\" + direction_folder + "\\";
 }
@@ -312,10 +305,10 @@ HRESULT TemplateAutoAnalyzer::get_NextTemplate(BSTR CurrVal, BSTR* pVal) {
     const std::string current = AnsiFromBstr(CurrVal);
     for (std::int32_t i = 1; i < candidates_.GetSize(); ++i) {
       if (candidates_.ElementAt(i).name == current) {
-        return Deliver(candidates_.ElementAt(i + 1).name, S_OK, pVal);
+        return DeliverAnsiText(candidates_.ElementAt(i + 1).name, pVal, S_OK);
       }
     }
-    return Deliver("", S_FALSE, pVal);
+    return DeliverAnsiText("", pVal, S_FALSE);
   });
 }
 
@@ -327,9 +320,9 @@ HRESULT TemplateAutoAnalyzer::get_BestAdvice(LONG* p_bDict, BSTR* pVal) {
     std::string advice;
     if (ranked_name_tags_.GetSize() > 0 &&
         AdviceNameOfTag(ranked_name_tags_.ElementAt(1), &advice)) {
-      return Deliver(advice, S_OK, pVal);
+      return DeliverAnsiText(advice, pVal, S_OK);
     }
-    return Deliver("", S_FALSE, pVal);
+    return DeliverAnsiText("", pVal, S_FALSE);
   });
 }
 
@@ -346,8 +339,8 @@ HRESULT TemplateAutoAnalyzer::get_NextAdvice(LONG, BSTR CurrVal, LONG* p_bDict, 
       std::string next;
       if (!AdviceNameOfTag(ranked_name_tags_.ElementAt(i + 1), &next)) break;
       if (ranked_weights_.ElementAt(i + 1) < ranked_weights_.ElementAt(1)) break;
-      return Deliver(next, S_OK, pVal);
+      return DeliverAnsiText(next, pVal, S_OK);
     }
-    return Deliver("", S_FALSE, pVal);
+    return DeliverAnsiText("", pVal, S_FALSE);
   });
 }

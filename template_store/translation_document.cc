@@ -12,13 +12,6 @@
 
 namespace {
 
-HRESULT DeliverText(const std::string& text, BSTR* out) {
-  BSTR result = BstrFromAnsi(text);
-  if (result == nullptr) return E_OUTOFMEMORY;
-  *out = result;
-  return S_OK;
-}
-
 class TranslationDocument
     : public ComObjectRoot,
       public DispatchImpl<ITranslationDocument, kTranslationDocumentInterface>,
@@ -58,7 +51,7 @@ class TranslationDocument
   HRESULT Reserved7() override { return E_NOTIMPL; }
   HRESULT GetTemplateName(BSTR* pVal) override {
     if (pVal == nullptr) return E_POINTER;
-    return Guarded([&] { return DeliverText(current_.template_name, pVal); });
+    return Guarded([&] { return DeliverAnsiText(current_.template_name, pVal); });
   }
   HRESULT PutTemplateName(BSTR Name) override {
     return Guarded([&] {
@@ -85,7 +78,7 @@ class TranslationDocument
   HRESULT GetDictionaryName(SHORT Index, BSTR* pVal) override {
     if (pVal == nullptr) return E_POINTER;
     if (!InRange(Index)) return DISP_E_BADINDEX;
-    return Guarded([&] { return DeliverText(current_.dictionaries[Index].name, pVal); });
+    return Guarded([&] { return DeliverAnsiText(current_.dictionaries[Index].name, pVal); });
   }
   HRESULT GetDictionaryEnabled(SHORT Index, LONG* pVal) override {
     if (pVal == nullptr) return E_POINTER;

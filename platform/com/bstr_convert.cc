@@ -28,6 +28,13 @@ BSTR BstrFromAnsi(std::string_view text) {
   }
 }
 
+HRESULT DeliverAnsiText(std::string_view text, BSTR* out, HRESULT status) {
+  BSTR result = BstrFromAnsi(text);
+  if (result == nullptr) return E_OUTOFMEMORY;
+  *out = result;
+  return status;
+}
+
 BSTR BstrFromUtf8(std::string_view text) {
   try {
     return BstrFromUtf16(Utf16FromUtf8(text));

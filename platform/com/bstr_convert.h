@@ -8,12 +8,17 @@
 #include <string_view>
 
 #include "platform/com/bstr.h"
+#include "platform/com/hresult.h"
 #include "platform/com/scoped_bstr.h"
 
 // Always an allocated string (empty for empty input); null only when out of
 // memory. The caller frees it.
 BSTR BstrFromAnsi(std::string_view text);
 BSTR BstrFromUtf8(std::string_view text);
+
+// A text result of an interface method: a new BSTR of `text` in *out and
+// `status`, or E_OUTOFMEMORY with *out untouched.
+HRESULT DeliverAnsiText(std::string_view text, BSTR* out, HRESULT status = S_OK);
 
 std::string AnsiFromBstr(BSTR text);
 std::string Utf8FromBstr(BSTR text);
