@@ -85,21 +85,24 @@ struct DamageCase {
   void (*edit)(Bytes& file);
   bool accepted;
   std::size_t entries_kept;
+  bool kept_intact;  // the kept entries are the written ones, else garbage
 };
 
 const DamageCase kDamageCases[] = {
-    {"header alone", false, [](Bytes& f) { f.resize(kRecordSize); }, false, 0},
+    {"header alone", false, [](Bytes& f) { f.resize(kRecordSize); }, false, 0, true},
     {"size not a multiple of 384", false, [](Bytes& f) { f.resize(kRecordSize * 5 + 1); }, false,
-     0},
-    {"empty file", false, [](Bytes& f) { f.clear(); }, false, 0},
-    {"signature's last character", true, [](Bytes& f) { f[256 + 9] ^= 1; }, true, 2},
-    {"signature's first character", true, [](Bytes& f) { f[256] ^= 1; }, false, 0},
+     0, true},
+    {"empty file", false, [](Bytes& f) { f.clear(); }, false, 0, true},
+    {"signature's last character", true, [](Bytes& f) { f[256 + 9] ^= 1; }, true, 2, true},
+    {"signature's first character", true, [](Bytes& f) { f[256] ^= 1; }, false, 0, true},
     {"trailer code's last digit", true, [](Bytes& f) { f[3 * kRecordSize + 256 + 7] ^= 1; },
-     true, 2},
+     true, 2, true},
     {"trailer code's third digit", true, [](Bytes& f) { f[3 * kRecordSize + 256 + 2] ^= 1; },
-     false, 2},
+     false, 2, true},
+    // The later records are unscrambled with the keys of the records before them.
     {"record 2 removed", false,
-     [](Bytes& f) { f.erase(f.begin() + kRecordSize, f.begin() + 2 * kRecordSize); }, false, 1},
+     [](Bytes& f) { f.erase(f.begin() + kRecordSize, f.begin() + 2 * kRecordSize); }, false, 1,
+     false},
 };
 
 TEST(TemplateInfoFileTest, AcceptanceChecks) {
@@ -110,8 +113,15 @@ TEST(TemplateInfoFileTest, AcceptanceChecks) {
     c.edit(file);
     if (c.plain) file = Flipped(file);
     bool ok = true;
-    EXPECT_EQ(Read(file, &ok).size(), c.entries_kept);
+    const std::vector<TemplateEntry> kept = Read(file, &ok);
     EXPECT_EQ(ok, c.accepted);
+    ASSERT_EQ(kept.size(), c.entries_kept);
+    if (c.kept_intact) {
+      ExpectEntries(kept, {kTwoEntries.begin(), kTwoEntries.begin() + kept.size()});
+    } else {
+      EXPECT_NE(kept[0].name_tag, kTwoEntries[1].name_tag);
+      EXPECT_NE(kept[0].keyword_file_name, kTwoEntries[1].keyword_file_name);
+    }
   }
 }
 
