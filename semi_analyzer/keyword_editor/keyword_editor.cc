@@ -1,0 +1,14 @@
+#include "semi_analyzer/keyword_editor/keyword_editor.h"
+
+#include "platform/ui/gui.h"
+#include "semi_analyzer/keyword_editor/keyword_editor_window.h"
+
+void RunKeywordEditor(ITemplateStore* store, LONG dir_id) {
+  if (!EnsureGui()) return;
+  try {
+    KeywordEditorWindow window(store, dir_id);
+    window.Run();
+  } catch (...) {
+    // Out of memory inside the toolkit: the editor closes, the caller goes on.
+  }
+}
