@@ -1,7 +1,8 @@
 // IVorlex5TemplateAnalyzerProvider: the client's entry point to template
-// analysis (tmplbroker), and the analyzer kinds of its type library.
+// analysis (tmplbroker), its dispatch table, and the analyzer kinds that
+// its type library describes.
 //
-// The kind-to-class mapping: kTemplateAnalyzerSemi selects the
+// The kind-to-class mapping: TEMPLANALYZERTYPE_SEMIANAL selects the
 // semi-automatic analyzer (tmpladvice); every other value, 0, 2, 3 and
 // numbers outside the enumeration included, the automatic one (tmplguess).
 #pragma once
@@ -33,3 +34,39 @@ struct IVorlex5TemplateAnalyzerProvider : IDispatch {
   // The choice dialog; on OK *varType becomes VT_I4 with the chosen kind.
   virtual HRESULT DlgSetup(BSTR Client, VARIANT* varType) = 0;
 };
+
+namespace template_analyzer_provider_table {
+
+inline constexpr DispatchParam kGetAnalyzerParams[] = {
+    {"Type", VT_I4, kParamIn}, {"ppVal", VT_DISPATCH, kParamOut | kParamRetval}};
+inline constexpr DispatchParam kIsAnalyzerAvailableParams[] = {
+    {"Type", VT_I4, kParamIn}, {"pVal", VT_I4, kParamOut | kParamRetval}};
+inline constexpr DispatchParam kDlgSetupParams[] = {
+    {"Client", VT_BSTR, kParamIn}, {"varType", VT_VARIANT, kParamIn | kParamOut | kParamOptional}};
+
+using I = IVorlex5TemplateAnalyzerProvider;
+inline constexpr DispatchMember kMembers[] = {
+    DispatchMethod<&I::GetAnalyzer>("GetAnalyzer", kDispIdGetAnalyzer, kGetAnalyzerParams,
+                                    "method GetAnalyzer"),
+    DispatchMethod<&I::IsAnalyzerAvailable>("IsAnalyzerAvailable", kDispIdIsAnalyzerAvailable,
+                                            kIsAnalyzerAvailableParams,
+                                            "method IsAnalyzerAvailable"),
+    DispatchMethod<&I::DlgSetup>("DlgSetup", kDispIdProviderDlgSetup, kDlgSetupParams,
+                                 "method DlgSetup"),
+};
+
+inline constexpr DispatchEnumValue kAnalyzerTypeValues[] = {
+    {"TEMPLANALYZERTYPE_NONE", TEMPLANALYZERTYPE_NONE, nullptr},
+    {"TEMPLANALYZERTYPE_SEMIANAL", TEMPLANALYZERTYPE_SEMIANAL, nullptr},
+    {"TEMPLANALYZERTYPE_AUTOANAL", TEMPLANALYZERTYPE_AUTOANAL, nullptr},
+    {"TEMPLANALYZERTYPE_SMARTFLD", TEMPLANALYZERTYPE_SMARTFLD, nullptr},
+};
+
+}  // namespace template_analyzer_provider_table
+
+inline constexpr DispatchInterface kTemplateAnalyzerProviderInterface = {
+    "IVorlex5TemplateAnalyzerProvider", IID_IVorlex5TemplateAnalyzerProvider,
+    "IVorlex5TemplateAnalyzerProvider Interface", template_analyzer_provider_table::kMembers};
+
+inline constexpr DispatchEnum kTemplateAnalyzerTypeEnum = {
+    "tagTEMPLANALYZERTYPE", nullptr, template_analyzer_provider_table::kAnalyzerTypeValues};
