@@ -7,7 +7,8 @@ std::optional<ParsedArguments> ParsedArguments::Parse(const std::vector<std::str
   bool only_positional = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
-    if (only_positional || word == "-" || (word.rfind("--", 0) != 0 && !known.flags.count(word))) {
+    if (only_positional || word == "-" ||
+        (word.rfind("--", 0) != 0 && !known.flags.count(word) && !known.options.count(word))) {
       parsed.positional_.push_back(word);
       continue;
     }

@@ -12,6 +12,12 @@ int RunCompile(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);
 int RunStore(const std::vector<std::string>& args);
 int RunInfofile(const std::vector<std::string>& args);
+int RunDirections(const std::vector<std::string>& args);
+int RunTemplates(const std::vector<std::string>& args);
+int RunAnalyze(const std::vector<std::string>& args);
+int RunAdjust(const std::vector<std::string>& args);
+int RunSetup(const std::vector<std::string>& args);
+int RunKeywords(const std::vector<std::string>& args);
 
 // Points the process at the installation that --root names (VORLEX_HOME),
 // so that the registry and every path below use it.

@@ -1,7 +1,6 @@
 // vorlex-tmpl infofile: builds a direction's scrambled template information
 // file from a readable list, and dumps one back as such a list.
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "tools/vorlex_tmpl/command_line.h"
 #include "tools/vorlex_tmpl/commands.h"
 #include "tools/vorlex_tmpl/host_file.h"
+#include "tools/vorlex_tmpl/template_info_list.h"
 
 namespace {
 
@@ -23,47 +23,6 @@ constexpr char kUsage[] =
     "  is stored in the ANSI code page and may take at most 128 bytes there.\n"
     "  dump prints a file back in the same form.\n";
 
-constexpr const char* kFieldNames[] = {"keyword file name", "name tag", "advice name"};
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', begin);
-    fields.push_back(line.substr(begin, tab == std::string::npos ? tab : tab - begin));
-    if (tab == std::string::npos) return fields;
-    begin = tab + 1;
-  }
-}
-
-// The entries of the list text; false (and *error) on a malformed line.
-bool ParseList(const std::string& text, std::vector<TemplateEntry>* entries, std::string* error) {
-  std::istringstream lines(text);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string> fields = SplitTabs(line);
-    if (fields.size() != 3) {
-      *error = "line " + std::to_string(number) + ": expected 3 tab-separated fields, found " +
-               std::to_string(fields.size());
-      return false;
-    }
-    std::string ansi[3];
-    for (int f = 0; f < 3; ++f) {
-      ansi[f] = AnsiFromUtf8(fields[f]);
-      if (ansi[f].size() > template_info::kFieldSize) {
-        *error = "line " + std::to_string(number) + ": the " + kFieldNames[f] + " is " +
-                 std::to_string(ansi[f].size()) + " bytes long; a field holds at most " +
-                 std::to_string(template_info::kFieldSize) + " bytes";
-        return false;
-      }
-    }
-    entries->push_back({ansi[0], ansi[1], ansi[2]});
-  }
-  return true;
-}
-
 int Build(const std::string& list_path, const std::string& out_path) {
   std::string text, error;
   if (!ReadHostFile(list_path, &text, &error)) {
@@ -71,7 +30,7 @@ int Build(const std::string& list_path, const std::string& out_path) {
     return kExitInstallationError;
   }
   std::vector<TemplateEntry> entries;
-  if (!ParseList(text, &entries, &error)) {
+  if (!ParseTemplateInfoList(text, &entries, &error)) {
     std::fprintf(stderr, "%s: %s\n", list_path.c_str(), error.c_str());
     return kExitUsage;
   }

@@ -6,9 +6,12 @@
 #include "folders/product_registry.h"
 #include "platform/com/self_registration.h"
 #include "platform/fs/installation.h"
+#include "template_store/store_database.h"
 #include "tools/vorlex_tmpl/command_line.h"
 #include "tools/vorlex_tmpl/commands.h"
 #include "tools/vorlex_tmpl/component_manifest.h"
+#include "tools/vorlex_tmpl/demo_content.h"
+#include "tools/vorlex_tmpl/demo_install.h"
 #include "tools/vorlex_tmpl/registry_text.h"
 
 namespace fs = std::filesystem;
@@ -16,11 +19,18 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kUsage[] =
-    "usage: vorlex-tmpl install [--root DIR] [--force]\n"
+    "usage: vorlex-tmpl install [--root DIR] [--demo [--demo-source DIR]] [--force]\n"
     "  Makes the installation folder (default: $VORLEX_HOME, else ~/.local/share/vorlex):\n"
     "  the machine hive, the product folders \"Root\", \"RootLocal\" and \"TDX\", and the\n"
     "  registration of every component library. Running it again changes nothing; a folder\n"
-    "  value that differs from the one it would write is kept unless --force is given.\n";
+    "  value that differs from the one it would write is kept unless --force is given.\n"
+    "  --demo also installs the demo data: the template store gets its directions and\n"
+    "  templates (with their \"SDBWORDS\" word lists), and TDX/DATA/<direction folder>/\n"
+    "  the compiled keyword files and \"infobdb.tdx\". A store with other content or a\n"
+    "  data file with other bytes is a user's data: then nothing of the demo is written,\n"
+    "  the command names what would be overwritten and exits with 3; --force replaces\n"
+    "  them. The demo source is <program folder>/../share/vorlex/demo, else the\n"
+    "  checkout's data/ folder; --demo-source DIR names another.\n";
 
 // Writes one product folder value unless it already holds something else.
 bool EnsureFolderValue(const std::string& name, const std::string& wanted, bool force) {
@@ -52,15 +62,32 @@ void UseInstallationRoot(const std::string& root) {
 
 int RunInstall(const std::vector<std::string>& args) {
   std::string error;
-  auto parsed = ParsedArguments::Parse(args, {{"--force", "--help"}, {"--root"}}, &error);
+  auto parsed = ParsedArguments::Parse(
+      args, {{"--force", "--help", "--demo"}, {"--root", "--demo-source"}}, &error);
   if (!parsed || parsed->Has("--help") || !parsed->positional().empty()) {
     if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
     std::fputs(kUsage, parsed && parsed->Has("--help") ? stdout : stderr);
     return parsed && parsed->Has("--help") ? kExitOk : kExitUsage;
   }
+  if (parsed->Value("--demo-source") && !parsed->Has("--demo")) {
+    std::fputs("--demo-source goes with --demo\n", stderr);
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
   if (auto root = parsed->Value("--root")) UseInstallationRoot(*root);
   const fs::path root = InstallationFolder();
   const bool force = parsed->Has("--force");
+
+  // The demo is read and compiled first, so that a broken source changes
+  // nothing in the installation.
+  DemoContent demo;
+  if (parsed->Has("--demo")) {
+    const std::string source = FindDemoSource(parsed->Value("--demo-source"), &error);
+    if (source.empty() || !LoadDemoContent(source, &demo, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitInstallationError;
+    }
+  }
 
   std::error_code ec;
   fs::create_directories(root / "TDX" / "DATA", ec);
@@ -94,5 +121,9 @@ int RunInstall(const std::vector<std::string>& args) {
   }
   std::printf("installation ready at %s (%zu component libraries)\n", root.c_str(),
               libraries.size() - failures);
-  return failures == 0 ? kExitOk : kExitInstallationError;
+  if (failures != 0) return kExitInstallationError;
+  if (!parsed->Has("--demo")) return kExitOk;
+  const std::string tdx = ReadRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, kFolderTdx)
+                              .value_or(root_text + "TDX/");
+  return InstallDemoContent(demo, TemplateStorePath(), tdx, force);
 }

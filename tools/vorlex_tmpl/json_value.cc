@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+namespace cli_json {
 namespace {
 
 class Parser {
@@ -315,3 +316,5 @@ bool ParseJson(std::string_view text, JsonValue* value, std::string* error) {
   *value = std::move(parsed);
   return true;
 }
+
+}  // namespace cli_json

@@ -3,6 +3,9 @@
 // in file order and refuse duplicate keys; every value remembers the line it
 // starts on, so that callers can name it in messages. Strings are UTF-8;
 // input that is not well-formed UTF-8 is refused.
+//
+// The names live in namespace cli_json: the translation document library
+// has a JSON reader of its own, and one program links both.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace cli_json {
 
 struct JsonMember;
 
@@ -42,3 +47,5 @@ bool ParseJson(std::string_view text, JsonValue* value, std::string* error);
 
 // Nesting deeper than this is refused.
 inline constexpr int kMaxJsonDepth = 64;
+
+}  // namespace cli_json

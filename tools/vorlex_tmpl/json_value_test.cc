@@ -4,6 +4,10 @@
 
 #include <string>
 
+using cli_json::JsonValue;
+using cli_json::kMaxJsonDepth;
+using cli_json::ParseJson;
+
 namespace {
 
 TEST(JsonValueTest, ReadsValuesWithTheirLines) {

@@ -23,6 +23,12 @@ constexpr Subcommand kSubcommands[] = {
     {"dump", RunDump, "list what a compiled keyword file holds"},
     {"store", RunStore, "import or export the template store as JSON"},
     {"infofile", RunInfofile, "build or dump a template information file (infobdb.tdx)"},
+    {"directions", RunDirections, "list the directions of the template store"},
+    {"templates", RunTemplates, "list the templates of a direction"},
+    {"analyze", RunAnalyze, "choose the template of texts through the analyzer provider"},
+    {"adjust", RunAdjust, "adapt a translation document (JSON) to a text"},
+    {"setup", RunSetup, "choose the analyzer kind in the provider's dialog"},
+    {"keywords", RunKeywords, "edit the semi-automatic analyzer's word lists (dialog)"},
 };
 
 void PrintUsage(FILE* out) {

@@ -8,6 +8,9 @@
 #include "tools/vorlex_tmpl/json_text.h"
 #include "tools/vorlex_tmpl/json_value.h"
 
+using cli_json::JsonValue;
+using cli_json::ParseJson;
+
 namespace {
 
 constexpr char kFormatName[] = "vorlex-template-store";

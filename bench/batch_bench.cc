@@ -1,0 +1,140 @@
+// vorlex-tmpl analyze over a batch: 10,000 texts generated from the demo's
+// keyword vocabulary, analysed by the program with one worker and with one
+// worker per core. Prints the texts per second of each and the scaling
+// ratio. The program runs as a person runs it, against a temporary
+// installation made by install --demo.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_installation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTexts = 10000;
+constexpr int kWordsPerText = 200;
+// Out of 100 words of a text, this many come from the keyword vocabulary.
+constexpr int kKeywordShare = 20;
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kFiller[] = {"the",   "a",    "of",     "and",    "to",     "in",      "was",
+                               "for",   "on",   "with",   "as",     "by",     "at",      "from",
+                               "this",  "that", "report", "year",   "people", "work",    "new",
+                               "first", "made", "after",  "before", "during", "between", "against",
+                               "under", "over", "again",  "there",  "also"};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The demo whose samples and keywords the bench uses: the checkout's data/
+// when it is complete, else the tests' small demo.
+fs::path ChooseDemo() {
+  const fs::path checkout = CHECKOUT_DEMO;
+  for (const char* folder : {"en-ru", "ru-en"}) {
+    if (!fs::exists(checkout / folder / "templates.json") ||
+        !fs::exists(checkout / folder / "infobdb.list")) {
+      return CLI_DEMO_FIXTURE;
+    }
+  }
+  return checkout;
+}
+
+// The first words of every keyword source line of the direction (variant
+// lists give their first form).
+std::vector<std::vector<std::string>> KeywordVocabulary(const fs::path& direction) {
+  std::vector<std::vector<std::string>> subjects;
+  for (const auto& entry : fs::directory_iterator(direction / "keywords")) {
+    std::vector<std::string> words;
+    std::istringstream lines(ReadAll(entry.path()));
+    for (std::string line; std::getline(lines, line);) {
+      line = line.substr(0, line.find('|'));
+      if (!line.empty() && line[0] == '{') line = line.substr(1, line.find_first_of(",}") - 1);
+      line = line.substr(0, line.find_first_of(" \r"));
+      if (!line.empty()) words.push_back(line);
+    }
+    if (!words.empty()) subjects.push_back(std::move(words));
+  }
+  return subjects;
+}
+
+// Writes the texts t0.txt, t1.txt, ... into `folder`.
+void WriteTexts(const fs::path& folder, const std::vector<std::vector<std::string>>& subjects) {
+  std::mt19937 random(20261218);
+  fs::create_directories(folder);
+  for (int i = 0; i < kTexts; ++i) {
+    const auto& subject = subjects[random() % subjects.size()];
+    std::string text;
+    for (int w = 0; w < kWordsPerText; ++w) {
+      text += static_cast<int>(random() % 100) < kKeywordShare
+                  ? subject[random() % subject.size()]
+                  : kFiller[random() % std::size(kFiller)];
+      text += w % 15 == 14 ? ".\n" : " ";
+    }
+    const fs::path file = folder / ("t" + std::to_string(i) + ".txt");
+    std::ofstream(file, std::ios::binary) << text;
+  }
+}
+
+struct Run {
+  double seconds;
+  int lines;
+  int exit_code;
+};
+
+// The shell expands the file names (one command line of 10,000 names is
+// longer than a single argument of "sh -c" may be).
+Run Analyze(const std::string& jobs, const fs::path& folder) {
+  const auto start = Clock::now();
+  RunResult result = RunCommand("cd '" + folder.string() + "' && " + VORLEX_TMPL_PATH +
+                                " analyze --json -j " + jobs + " t*.txt");
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  int lines = 0;
+  for (char c : result.output) lines += c == '\n';
+  return {seconds, lines, result.exit_code};
+}
+
+}  // namespace
+
+int main() {
+  TempInstallation installation;
+  const fs::path demo = ChooseDemo();
+  RunResult installed = RunCommand(std::string(VORLEX_TMPL_PATH) +
+                                   " install --demo --demo-source '" + demo.string() + "'");
+  if (installed.exit_code != 0) {
+    std::fprintf(stderr, "install --demo failed:\n%s", installed.output.c_str());
+    return 1;
+  }
+  const auto subjects = KeywordVocabulary(demo / "en-ru");
+  if (subjects.empty()) {
+    std::fprintf(stderr, "no keyword vocabulary in %s\n", (demo / "en-ru").c_str());
+    return 1;
+  }
+  const fs::path texts = installation.Path("texts");
+  WriteTexts(texts, subjects);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+
+  std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects)\n", kTexts,
+              kWordsPerText, demo.c_str(), subjects.size());
+  const Run one = Analyze("1", texts);
+  const Run all = Analyze(std::to_string(cores), texts);
+  for (const auto& [label, run] : {std::pair{"-j 1", one}, std::pair{"-j all", all}}) {
+    std::printf("  %-8s %8.2f s  %10.0f texts/s  (exit %d, %d lines)\n", label, run.seconds,
+                kTexts / run.seconds, run.exit_code, run.lines);
+  }
+  std::printf("  scaling with %u cores: %.2fx\n", cores, one.seconds / all.seconds);
+  return 0;
+}

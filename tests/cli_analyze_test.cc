@@ -1,0 +1,297 @@
+// vorlex-tmpl analyze, adjust, directions and templates, run as a person
+// runs them against an installation made by install --demo.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/codepage/codepage.h"
+#include "tests/cli_support/cli_session.h"
+#include "tests/support/temp_installation.h"
+
+namespace fs = std::filesystem;
+using cli_json::JsonValue;
+
+namespace {
+
+const std::string kFixture = CLI_DEMO_FIXTURE;
+const std::string kCheckoutDemo = CHECKOUT_DEMO;
+
+std::string Sample(const std::string& folder, const std::string& name) {
+  return ShellQuoted(kFixture + "/" + folder + "/samples/" + name);
+}
+
+class CliAnalyzeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunResult installed = RunVorlexTmpl("install --demo --demo-source " + ShellQuoted(kFixture));
+    ASSERT_EQ(installed.exit_code, 0) << installed.output;
+  }
+
+  // The one JSON line of an analysis of one text.
+  JsonValue AnalyzeOne(const std::string& arguments, int expected_exit = 0) {
+    RunResult result = RunVorlexTmpl("analyze --json " + arguments);
+    EXPECT_EQ(result.exit_code, expected_exit) << result.output;
+    std::vector<JsonValue> lines = JsonLines(result.output);
+    EXPECT_EQ(lines.size(), 1u) << result.output;
+    return lines.empty() ? JsonValue{} : lines.front();
+  }
+
+  TempInstallation installation_;
+};
+
+// Every sample of a demo gets the template expected.tsv names, with both
+// analyzers. Run over the checkout's demo (once it has samples) and over the
+// tests' own small demo.
+void CheckDemoSamples(const std::string& demo) {
+  std::vector<std::pair<std::int32_t, std::vector<ExpectedSample>>> directions;
+  RunResult installed = RunVorlexTmpl("install --demo --demo-source " + ShellQuoted(demo));
+  ASSERT_EQ(installed.exit_code, 0) << installed.output;
+  RunResult listed = RunVorlexTmpl("directions --json");
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  std::vector<JsonValue> json = JsonLines(listed.output);
+  ASSERT_EQ(json.size(), 1u);
+  std::size_t samples = 0;
+  for (const JsonValue& direction : json[0].Find("directions")->items) {
+    const std::int32_t dir_id = static_cast<std::int32_t>(*direction.Find("dir_id")->Integer());
+    directions.emplace_back(dir_id, ReadExpectedSamples(demo, JsonString(direction, "folder")));
+    samples += directions.back().second.size();
+  }
+  if (samples == 0) GTEST_SKIP() << demo << " has no samples/expected.tsv yet";
+  for (const auto& [dir_id, rows] : directions) {
+    for (const ExpectedSample& row : rows) {
+      for (const char* kind : {"auto", "semi"}) {
+        SCOPED_TRACE(row.file + " --kind " + kind);
+        RunResult result = RunVorlexTmpl("analyze --json --kind " + std::string(kind) + " --dir " +
+                                         std::to_string(dir_id) + " " + ShellQuoted(row.file));
+        std::vector<JsonValue> lines = JsonLines(result.output);
+        ASSERT_EQ(lines.size(), 1u) << result.output;
+        EXPECT_EQ(JsonString(lines[0], "template"),
+                  std::string(kind) == "auto" ? row.auto_template : row.semi_template)
+            << result.output;
+      }
+    }
+  }
+}
+
+TEST(CliDemoSamplesTest, TestDemoSamplesGetTheirTemplates) {
+  TempInstallation installation;
+  CheckDemoSamples(kFixture);
+}
+
+TEST(CliDemoSamplesTest, CheckoutDemoSamplesGetTheirTemplates) {
+  TempInstallation installation;
+  if (!fs::exists(kCheckoutDemo + "/directions.json")) GTEST_SKIP() << "no checkout demo";
+  std::string incomplete;
+  for (const char* folder : {"en-ru", "ru-en"}) {
+    if (ReadExpectedSamples(kCheckoutDemo, folder).empty() ||
+        !fs::exists(kCheckoutDemo + "/" + folder + "/templates.json") ||
+        !fs::exists(kCheckoutDemo + "/" + folder + "/infobdb.list")) {
+      incomplete += std::string(" ") + folder;
+    }
+  }
+  if (!incomplete.empty()) {
+    GTEST_SKIP() << "the demo in " << kCheckoutDemo << " is not complete yet (no templates.json, "
+                 << "infobdb.list or samples/expected.tsv in:" << incomplete << ")";
+  }
+  CheckDemoSamples(kCheckoutDemo);
+}
+
+TEST_F(CliAnalyzeTest, JsonLineHoldsTheResultAndTheExplanation) {
+  // The automatic analyzer's sets are the keyword files, the semi-automatic
+  // one's the templates' word lists; both know "verdict" for LAW.
+  for (const char* kind : {"auto", "semi"}) {
+    SCOPED_TRACE(kind);
+    JsonValue line =
+        AnalyzeOne(std::string("--explain --kind ") + kind + " " + Sample("en-ru", "law.txt"));
+    EXPECT_EQ(JsonString(line, "status"), "chosen");
+    EXPECT_EQ(JsonString(line, "template"), "LAW");
+    ASSERT_NE(line.Find("tied"), nullptr);
+    ASSERT_NE(line.Find("advice"), nullptr);
+    const JsonValue* explain = line.Find("explain");
+    ASSERT_NE(explain, nullptr);
+    ASSERT_FALSE(explain->items.empty());
+    EXPECT_EQ(JsonString(explain->items[0], "name_tag"), "LAW");
+    EXPECT_GT(*explain->items[0].Find("weight")->Integer(), 0);
+    const std::vector<std::string> words = JsonStrings(explain->items[0], "words");
+    EXPECT_NE(std::find(words.begin(), words.end(), "verdict"), words.end());
+  }
+}
+
+TEST_F(CliAnalyzeTest, ManyFilesComeBackInInputOrderWithASummary) {
+  const std::vector<std::pair<std::string, std::string>> order = {
+      {"fin.txt", "FIN"}, {"law.txt", "LAW"}, {"med.txt", "MED"}, {"law.txt", "LAW"},
+      {"fin.txt", "FIN"}, {"med.txt", "MED"}, {"med.txt", "MED"}, {"law.txt", "LAW"}};
+  std::string files;
+  for (const auto& [name, expected] : order) files += " " + Sample("en-ru", name);
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    RunResult result = RunVorlexTmpl(std::string("analyze --json -j ") + jobs + files);
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    std::vector<JsonValue> lines = JsonLines(result.output);
+    ASSERT_EQ(lines.size(), order.size()) << result.output;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      EXPECT_NE(JsonString(lines[i], "file").find(order[i].first), std::string::npos) << i;
+      EXPECT_EQ(JsonString(lines[i], "template"), order[i].second) << i;
+    }
+    EXPECT_NE(result.output.find("summary: 8 files: FIN 2, LAW 3, MED 3"), std::string::npos)
+        << result.output;
+  }
+}
+
+TEST_F(CliAnalyzeTest, TextsFromStandardInputAndAsAnsiBytes) {
+  const std::string russian = "Судья и суд вынесли приговор; суд закрыт.";
+  const std::string ansi_file = installation_.Path("ansi.txt");
+  WriteFileBytes(ansi_file, AnsiFromUtf8(russian));
+  const std::string utf8_file = installation_.Path("utf8.txt");
+  WriteFileBytes(utf8_file, russian);
+  struct Case {
+    const char* what;
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"UTF-8 on standard input", "--dir ru-en - < " + ShellQuoted(utf8_file)},
+      {"UTF-8 file", "--dir 2 " + ShellQuoted(utf8_file)},
+      {"ANSI file by path", "--ansi --dir 2 " + ShellQuoted(ansi_file)},
+      {"ANSI on standard input", "--ansi --dir Русский-Английский - < " + ShellQuoted(ansi_file)},
+      {"semi, ANSI file by path", "--kind semi --ansi --dir 2 " + ShellQuoted(ansi_file)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JsonValue line = AnalyzeOne(c.arguments);
+    EXPECT_EQ(JsonString(line, "template"), "LAW");
+  }
+}
+
+TEST_F(CliAnalyzeTest, ExitCodesAndMessages) {
+  const std::string plain = installation_.Path("plain.txt");
+  WriteFileBytes(plain, "nothing of any subject here\n");
+  const std::string outside_code_page = installation_.Path("日本.txt");
+  WriteFileBytes(outside_code_page, "court judge verdict\n");
+  struct Case {
+    const char* what;
+    std::string arguments;
+    int exit_code;
+    const char* said;  // a part of the output
+  };
+  const Case cases[] = {
+      {"no template", ShellQuoted(plain), 1, "no template chosen"},
+      {"a default template", "--default MED " + ShellQuoted(plain), 0, "default MED"},
+      {"a missing file among good ones", Sample("en-ru", "law.txt") + " no-such-file.txt", 3,
+       "cannot read no-such-file.txt"},
+      {"an unknown direction", "--dir 9 " + ShellQuoted(plain), 3, "no direction \"9\""},
+      {"an unknown kind", "--kind smart " + ShellQuoted(plain), 2, "--kind is auto or semi"},
+      {"no file", "--json", 2, "name the files"},
+      {"a bad worker count", "-j 0 " + ShellQuoted(plain), 2, "-j needs"},
+      {"standard input twice", "- -", 2, "only once"},
+      {"--ansi with a path outside the code page", "--ansi " + ShellQuoted(outside_code_page), 3,
+       "cannot hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult result = RunVorlexTmpl("analyze " + c.arguments + " < /dev/null");
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+  }
+}
+
+TEST_F(CliAnalyzeTest, DamagedDataGetsAMessageNamingTheFile) {
+  const std::string info = installation_.Path("TDX/DATA/en-ru/infobdb.tdx");
+  const std::string keywords = installation_.Path("TDX/DATA/en-ru/FIN.bdb");
+  const std::string info_bytes = ReadFileBytes(info);
+  struct Case {
+    const char* what;
+    void (*damage)(const std::string& info, const std::string& keywords, const std::string& bytes);
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a truncated information file",
+       [](const std::string& i, const std::string&, const std::string& b) {
+         WriteFileBytes(i, b.substr(0, 500));
+       },
+       "infobdb.tdx is damaged"},
+      {"an information file of wrong bytes",
+       [](const std::string& i, const std::string&, const std::string& b) {
+         WriteFileBytes(i, std::string(b.size(), 'x'));
+       },
+       "infobdb.tdx is damaged"},
+      {"a missing information file",
+       [](const std::string& i, const std::string&, const std::string&) { fs::remove(i); },
+       "infobdb.tdx of direction 1 is missing"},
+      {"a missing keyword file",
+       [](const std::string&, const std::string& k, const std::string&) { fs::remove(k); },
+       "FIN.bdb (dictionary FIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage(info, keywords, info_bytes);
+    RunResult result = RunVorlexTmpl("analyze " + Sample("en-ru", "law.txt"));
+    EXPECT_EQ(result.exit_code, 3) << result.output;
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("install --demo --force"), std::string::npos) << result.output;
+    ASSERT_EQ(
+        RunVorlexTmpl("install --force --demo --demo-source " + ShellQuoted(kFixture)).exit_code,
+        0);
+  }
+}
+
+TEST_F(CliAnalyzeTest, AdjustRewritesTheDocument) {
+  const std::string document = installation_.Path("document.json");
+  WriteFileBytes(document,
+                 "{\"template\":\"\",\"dictionaries\":[{\"name\":\"MED\",\"enabled\":true},"
+                 "{\"name\":\"FIN\"},{\"name\":\"LAW\"}]}");
+  RunResult result = RunVorlexTmpl("adjust --json --document " + ShellQuoted(document) + " " +
+                                   Sample("en-ru", "law.txt"));
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  JsonValue printed, written;
+  std::string error;
+  ASSERT_TRUE(cli_json::ParseJson(result.output, &printed, &error)) << error << result.output;
+  ASSERT_TRUE(cli_json::ParseJson(ReadFileBytes(document), &written, &error)) << error;
+  const std::vector<JsonValue>& dictionaries = written.Find("dictionaries")->items;
+  ASSERT_EQ(dictionaries.size(), 3u);
+  EXPECT_EQ(JsonString(dictionaries[0], "name"), "LAW");
+  EXPECT_TRUE(dictionaries[0].Find("enabled")->boolean);
+  EXPECT_EQ(printed.Find("dictionaries")->items.size(), 3u);
+
+  RunResult missing =
+      RunVorlexTmpl("adjust --document " + ShellQuoted(installation_.Path("no.json")) + " " +
+                    Sample("en-ru", "law.txt"));
+  EXPECT_EQ(missing.exit_code, 3) << missing.output;
+  EXPECT_NE(missing.output.find("no.json"), std::string::npos) << missing.output;
+}
+
+TEST_F(CliAnalyzeTest, DirectionsAndTemplatesAsJson) {
+  RunResult directions = RunVorlexTmpl("directions --json");
+  ASSERT_EQ(directions.exit_code, 0) << directions.output;
+  std::vector<JsonValue> lines = JsonLines(directions.output);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::vector<JsonValue>& list = lines[0].Find("directions")->items;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(JsonString(list[1], "name"), "Русский-Английский");
+  EXPECT_EQ(*list[1].Find("templates")->Integer(), 2);
+
+  RunResult templates = RunVorlexTmpl("templates --json --dir en-ru");
+  ASSERT_EQ(templates.exit_code, 0) << templates.output;
+  lines = JsonLines(templates.output);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::vector<JsonValue>& items = lines[0].Find("templates")->items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(JsonString(items[0], "name"), "LAW");
+  EXPECT_EQ(JsonStrings(items[0], "dictionaries"), (std::vector<std::string>{"LAW", "FIN"}));
+  EXPECT_EQ(*items[0].Find("words")->Integer(), 4);
+}
+
+TEST_F(CliAnalyzeTest, DialogsWithoutADisplayAreCancelled) {
+  RunResult setup =
+      RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(VORLEX_TMPL_PATH) + " setup");
+  EXPECT_EQ(setup.exit_code, 1) << setup.output;
+  EXPECT_NE(setup.output.find("no kind chosen"), std::string::npos) << setup.output;
+  RunResult keywords = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                  std::string(VORLEX_TMPL_PATH) + " keywords --dir ru-en");
+  EXPECT_EQ(keywords.exit_code, 0) << keywords.output;
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "tests/cli_support/cli_session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+RunResult RunVorlexTmpl(const std::string& arguments) {
+  return RunCommand(std::string(VORLEX_TMPL_PATH) + " " + arguments);
+}
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::vector<cli_json::JsonValue> JsonLines(const std::string& output) {
+  std::vector<cli_json::JsonValue> values;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != '{') continue;
+    cli_json::JsonValue value;
+    std::string error;
+    EXPECT_TRUE(cli_json::ParseJson(line, &value, &error)) << error << "\n" << line;
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+std::string JsonString(const cli_json::JsonValue& object, std::string_view key) {
+  const cli_json::JsonValue* member = object.Find(key);
+  return member != nullptr && member->kind == cli_json::JsonValue::Kind::kString ? member->text
+                                                                                 : "";
+}
+
+std::vector<std::string> JsonStrings(const cli_json::JsonValue& object, std::string_view key) {
+  std::vector<std::string> strings;
+  const cli_json::JsonValue* member = object.Find(key);
+  if (member == nullptr) return strings;
+  for (const cli_json::JsonValue& item : member->items) strings.push_back(item.text);
+  return strings;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<ExpectedSample> ReadExpectedSamples(const std::string& demo,
+                                                const std::string& folder) {
+  std::vector<ExpectedSample> rows;
+  const std::string samples = demo + "/" + folder + "/samples/";
+  std::istringstream lines(ReadFileBytes(samples + "expected.tsv"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (fields.size() < 3) continue;
+    rows.push_back({samples + fields[0], fields[1], fields[2]});
+  }
+  return rows;
+}

@@ -1,0 +1,18 @@
+// The direction a command works on, named on the command line by --dir: a
+// DirID ("2"), a display name ("Русский-Английский") or a folder name
+// ("ru-en"); without --dir, the first direction of the store.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "template_store/store_content.h"
+
+// The installation's template store; false with *error (saying what to do)
+// when it cannot be read.
+bool ReadInstalledStore(StoreContent* content, std::string* error);
+
+// The direction `choice` names in `content`, or the first one; null with
+// *error when there is none.
+const StoreDirection* ChooseDirection(const StoreContent& content,
+                                      const std::optional<std::string>& choice, std::string* error);
