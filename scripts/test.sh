@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: the normal build, the same tests under AddressSanitizer and
+# Every test: the normal build (with its installation and the example client
+# built against it), the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,6 +9,7 @@ jobs=$(nproc)
 
 bash "$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
+bash "$top/scripts/package-check.sh" "$top/build"
 
 bash "$top/scripts/build.sh" "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVORLEX_SANITIZE=ON -DVORLEX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \

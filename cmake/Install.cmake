@@ -1,0 +1,121 @@
+# What `cmake --install BUILD [--prefix DIR]` lays out:
+#
+#   bin/vorlex-tmpl                 the command-line program
+#   lib/                            the component libraries, the platform libraries they
+#                                   load, and components.list (what `vorlex-tmpl install`
+#                                   registers)
+#   lib/cmake/VorlexTDX/            the package for clients: find_package(VorlexTDX) gives
+#                                   the imported target VorlexTDX::platform
+#   include/vorlex/                 the headers a client compiles against, at their paths in
+#                                   the checkout ("idl/...", "platform/com/...")
+#   share/vorlex/demo/              the demo data (the checkout's data/ as it stands)
+#
+# Programs find the libraries through RPATH $ORIGIN/../lib, libraries each other through
+# $ORIGIN, so the tree works wherever it is put. Included once, at the end of the top
+# CMakeLists.txt, after every target exists. Test-only libraries are never installed.
+include(CMakePackageConfigHelpers)
+
+set(VORLEX_INSTALL_BINDIR bin)
+set(VORLEX_INSTALL_LIBDIR lib)
+set(VORLEX_INSTALL_INCLUDEDIR include/vorlex)
+set(VORLEX_INSTALL_DEMODIR share/vorlex/demo)
+set(VORLEX_INSTALL_PACKAGEDIR ${VORLEX_INSTALL_LIBDIR}/cmake/VorlexTDX)
+
+# --- Programs and libraries ---
+
+# The components are those that components.list names (the same global list), so the
+# installed list and the installed files always agree.
+get_property(vorlex_installed_components GLOBAL PROPERTY VORLEX_COMPONENTS)
+set(vorlex_installed_libraries ${vorlex_installed_components})
+foreach(platform_library IN ITEMS vxplatform vxui idiomkit)
+  if(TARGET ${platform_library})
+    list(APPEND vorlex_installed_libraries ${platform_library})
+  endif()
+endforeach()
+
+set_target_properties(${vorlex_installed_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS ${vorlex_installed_libraries}
+  LIBRARY DESTINATION ${VORLEX_INSTALL_LIBDIR})
+install(FILES ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/components.list
+  DESTINATION ${VORLEX_INSTALL_LIBDIR})
+
+if(TARGET vorlex-tmpl)
+  set_target_properties(vorlex-tmpl PROPERTIES INSTALL_RPATH "$ORIGIN/../${VORLEX_INSTALL_LIBDIR}")
+  install(TARGETS vorlex-tmpl RUNTIME DESTINATION ${VORLEX_INSTALL_BINDIR})
+endif()
+
+# --- Client headers ---
+
+# vorlex_collect_included_headers(OUT header...)
+#   The headers given (paths relative to the top of the checkout) and every project header
+#   they include with #include "...", transitively. Configuring runs again when one of them
+#   changes, so a new include is picked up.
+function(vorlex_collect_included_headers out)
+  set(pending ${ARGN})
+  set(collected "")
+  while(pending)
+    list(POP_FRONT pending header)
+    if(header IN_LIST collected)
+      continue()
+    endif()
+    list(APPEND collected ${header})
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY
+      CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${header})
+    file(STRINGS ${CMAKE_SOURCE_DIR}/${header} include_lines
+      REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line IN LISTS include_lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      if(EXISTS ${CMAKE_SOURCE_DIR}/${included})
+        list(APPEND pending ${included})
+      else()
+        message(WARNING "${header} includes \"${included}\", which is not a path from the "
+                        "top of the checkout; it is not installed")
+      endif()
+    endforeach()
+  endwhile()
+  list(SORT collected)
+  set(${out} ${collected} PARENT_SCOPE)
+endfunction()
+
+# The interfaces and identifiers, and what a client needs to create and hold objects and
+# to turn strings into BSTRs and back.
+file(GLOB vorlex_interface_headers CONFIGURE_DEPENDS
+  RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/idl/*.h)
+vorlex_collect_included_headers(vorlex_client_headers
+  ${vorlex_interface_headers}
+  platform/com/co_create.h
+  platform/com/com_ptr.h
+  platform/com/bstr_convert.h)
+foreach(header IN LISTS vorlex_client_headers)
+  get_filename_component(header_folder ${header} DIRECTORY)
+  install(FILES ${CMAKE_SOURCE_DIR}/${header}
+    DESTINATION ${VORLEX_INSTALL_INCLUDEDIR}/${header_folder})
+endforeach()
+
+# --- Demo data ---
+
+if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VORLEX_INSTALL_DEMODIR})
+endif()
+
+# --- Package for clients ---
+
+# The configuration is configured for relocation first, then generated, so that it names
+# the platform library by its real file name.
+configure_package_config_file(
+  ${CMAKE_SOURCE_DIR}/cmake/VorlexTDXConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/package/VorlexTDXConfig.cmake.configured
+  INSTALL_DESTINATION ${VORLEX_INSTALL_PACKAGEDIR}
+  PATH_VARS VORLEX_INSTALL_BINDIR VORLEX_INSTALL_LIBDIR VORLEX_INSTALL_INCLUDEDIR
+            VORLEX_INSTALL_DEMODIR)
+file(GENERATE
+  OUTPUT ${CMAKE_BINARY_DIR}/package/VorlexTDXConfig.cmake
+  INPUT ${CMAKE_BINARY_DIR}/package/VorlexTDXConfig.cmake.configured)
+write_basic_package_version_file(
+  ${CMAKE_BINARY_DIR}/package/VorlexTDXConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_BINARY_DIR}/package/VorlexTDXConfig.cmake
+  ${CMAKE_BINARY_DIR}/package/VorlexTDXConfigVersion.cmake
+  DESTINATION ${VORLEX_INSTALL_PACKAGEDIR})
