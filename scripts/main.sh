@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # The main job: install what is missing, build, set up the default
-# installation and show what it holds.
+# installation with the demo data and choose the templates of the demo's
+# sample texts with both analyzers.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
 bash "$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 tool="$top/build/bin/vorlex-tmpl"
-"$tool" install
+"$tool" install --demo
 "$tool" components
+"$tool" directions
+for kind in auto semi; do
+  "$tool" analyze --kind "$kind" --dir 1 "$top"/data/en-ru/samples/*.txt
+  "$tool" analyze --kind "$kind" --dir 2 "$top"/data/ru-en/samples/*.txt
+done
+"$tool" analyze --explain --dir 1 "$top/data/en-ru/samples/law_contract_dispute.txt"

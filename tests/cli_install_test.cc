@@ -95,11 +95,16 @@ TEST(CliInstallTest, SecondRunChangesNothing) {
   TempInstallation installation;
   ASSERT_EQ(RunVorlexTmpl(InstallDemoFrom(kFixture)).exit_code, 0);
   const auto before = Snapshot(installation);
+  // The registrations are written again (their scripts replace the class
+  // keys), so the machine hive is compared by what it holds.
+  const RunResult registered_before = RunVorlexTmpl("components --json");
+  ASSERT_EQ(registered_before.exit_code, 0) << registered_before.output;
   RunResult second = RunVorlexTmpl(InstallDemoFrom(kFixture));
   ASSERT_EQ(second.exit_code, 0) << second.output;
   EXPECT_NE(second.output.find("demo store unchanged"), std::string::npos) << second.output;
   EXPECT_NE(second.output.find("0 written"), std::string::npos) << second.output;
   EXPECT_EQ(Snapshot(installation), before);
+  EXPECT_EQ(RunVorlexTmpl("components --json").output, registered_before.output);
 }
 
 TEST(CliInstallTest, UserDataIsKeptUnlessForced) {
