@@ -16,6 +16,7 @@
 #include "semi_analyzer/keyword_editor/keyword_editor_ids.h"
 #include "semi_analyzer/keyword_editor/keyword_editor_strings.h"
 #include "semi_analyzer/keyword_editor/word_list_text.h"
+#include "semi_analyzer/word_list_stream.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void KeywordEditorDialog::LoadDirection(int position) {
 
   SHORT count = 0;
   if (!direction_ || FAILED(direction_->GetTemplateCount(&count))) count = 0;
-  ScopedBstr stream_name(BstrFromAnsi(kWordListStream));
+  ScopedBstr stream_name(BstrFromAnsi(kWordListStreamName));
   for (SHORT i = 0; i < count; ++i) {
     ComPtr<ITemplateItem> item = TemplateAt(i);
     if (!item) continue;
@@ -110,7 +111,7 @@ void KeywordEditorDialog::LoadDirection(int position) {
     ComPtr<IUnknown> stream;
     std::string text;
     if (item->GetStream(stream_name.get(), stream.put()) == S_OK &&
-        ReadWholeStream(stream.get(), &text)) {
+        ReadWordListStream(stream.get(), &text)) {
       for (std::string& word : SplitWordList(text)) entries_.push_back({std::move(word), i});
     }
   }
@@ -186,7 +187,7 @@ void KeywordEditorDialog::OnApply() {
 
 // Every template of the box is written, changed or not.
 void KeywordEditorDialog::WriteTemplateLists() {
-  ScopedBstr stream_name(BstrFromAnsi(kWordListStream));
+  ScopedBstr stream_name(BstrFromAnsi(kWordListStreamName));
   const int items = view_->TemplateItemCount();
   for (int item = 0; item < items; ++item) {
     const SHORT position = static_cast<SHORT>(view_->TemplateItemPosition(item));

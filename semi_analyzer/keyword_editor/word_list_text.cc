@@ -1,10 +1,5 @@
 #include "semi_analyzer/keyword_editor/word_list_text.h"
 
-#include <limits>
-
-#include "platform/com/com_ptr.h"
-#include "platform/com/stream.h"
-
 namespace {
 
 constexpr std::string_view kSeparator = "\r\n";
@@ -33,29 +28,6 @@ std::string JoinWordList(const std::vector<std::string>& words) {
     text.append(word);
   }
   return text;
-}
-
-bool ReadWholeStream(IUnknown* object, std::string* bytes) {
-  bytes->clear();
-  if (object == nullptr) return false;
-  ComPtr<IStream> stream;
-  if (FAILED(object->QueryInterface(IID_IStream, stream.put_void())) || !stream) return false;
-  STATSTG stat{};
-  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) ||
-      stat.cbSize.QuadPart > std::numeric_limits<ULONG>::max()) {
-    return false;
-  }
-  LARGE_INTEGER start{};
-  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return false;
-  std::string content(static_cast<std::size_t>(stat.cbSize.QuadPart), '\0');
-  ULONG got = 0;
-  if (!content.empty() &&
-      (FAILED(stream->Read(content.data(), static_cast<ULONG>(content.size()), &got)) ||
-       got != content.size())) {
-    return false;
-  }
-  *bytes = std::move(content);
-  return true;
 }
 
 std::string FormatWordFile(const std::vector<std::string>& words) {

@@ -7,10 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/unknown.h"
-
-inline constexpr char kWordListStream[] = "SDBWORDS";
-
 // Stream text: words separated by CR LF, nothing before the first or after
 // the last. Splitting cuts at every CR LF from the left and keeps every
 // piece, empty ones too: "" is one empty word, "a\r\n" is "a" and "".
@@ -19,11 +15,6 @@ std::vector<std::string> SplitWordList(std::string_view text);
 // built so far is empty: empty words at the start vanish, and nothing
 // follows the last word.
 std::string JoinWordList(const std::vector<std::string>& words);
-
-// The whole content of a stream (its size, then that many bytes from its
-// start) into *bytes. False, with *bytes empty, when `object` is null or no
-// stream, or the stream cannot be read to its reported end.
-bool ReadWholeStream(IUnknown* object, std::string* bytes);
 
 // A saved file: every word cut to at most kMaxSavedWordBytes bytes and
 // followed by one LF.

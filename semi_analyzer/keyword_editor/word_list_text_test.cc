@@ -7,6 +7,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/stream.h"
+#include "semi_analyzer/word_list_stream.h"
 
 namespace {
 
@@ -57,16 +58,16 @@ TEST(WordListTextTest, ReadsTheWholeStreamFromItsStartWhereverItStands) {
   LARGE_INTEGER end{};
   ASSERT_EQ(stream->Seek(end, STREAM_SEEK_END, nullptr), S_OK);
   std::string read = "old";
-  EXPECT_TRUE(ReadWholeStream(stream.get(), &read));
+  EXPECT_TRUE(ReadWordListStream(stream.get(), &read));
   EXPECT_EQ(read, bytes);
 
   ComPtr<IStream> empty;
   ASSERT_EQ(CreateStreamOnMemory(empty.put()), S_OK);
-  EXPECT_TRUE(ReadWholeStream(empty.get(), &read));
+  EXPECT_TRUE(ReadWordListStream(empty.get(), &read));
   EXPECT_EQ(read, "");
 
   read = "old";
-  EXPECT_FALSE(ReadWholeStream(nullptr, &read));
+  EXPECT_FALSE(ReadWordListStream(nullptr, &read));
   EXPECT_EQ(read, "");
 }
 
