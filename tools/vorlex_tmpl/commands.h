@@ -2,8 +2,11 @@
 // returns an ExitCode (command_line.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/vorlex_tmpl/command_line.h"
 
 int RunInstall(const std::vector<std::string>& args);
 int RunComponents(const std::vector<std::string>& args);
@@ -22,3 +25,10 @@ int RunKeywords(const std::vector<std::string>& args);
 // Points the process at the installation that --root names (VORLEX_HOME),
 // so that the registry and every path below use it.
 void UseInstallationRoot(const std::string& root);
+
+// The start of a command that takes options only: parses `args`, prints
+// `usage` to standard output on --help (kExitOk) or to standard error on a
+// usage error or a positional word (kExitUsage), and applies --root. A
+// negative result means go on with *parsed; else it is the exit code.
+int ParseOptionsOnly(const std::vector<std::string>& args, const OptionSpec& spec,
+                     const char* usage, std::optional<ParsedArguments>* parsed);

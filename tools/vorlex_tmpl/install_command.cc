@@ -60,6 +60,23 @@ void UseInstallationRoot(const std::string& root) {
   setenv("VORLEX_HOME", (ec ? fs::path(root) : absolute).lexically_normal().c_str(), 1);
 }
 
+int ParseOptionsOnly(const std::vector<std::string>& args, const OptionSpec& spec,
+                     const char* usage, std::optional<ParsedArguments>* parsed) {
+  std::string error;
+  *parsed = ParsedArguments::Parse(args, spec, &error);
+  if (*parsed && (*parsed)->Has("--help")) {
+    std::fputs(usage, stdout);
+    return kExitOk;
+  }
+  if (!*parsed || !(*parsed)->positional().empty()) {
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    std::fputs(usage, stderr);
+    return kExitUsage;
+  }
+  if (auto root = (*parsed)->Value("--root")) UseInstallationRoot(*root);
+  return -1;
+}
+
 int RunInstall(const std::vector<std::string>& args) {
   std::string error;
   auto parsed = ParsedArguments::Parse(

@@ -28,29 +28,11 @@ constexpr char kKeywordsUsage[] =
     "  the editor saves into the template store. Needs a display. Exit: 0 closed,\n"
     "  3 the analyzer or the store is not usable.\n";
 
-// Parses; a negative result means go on, else it is the exit code.
-int Parse(const std::vector<std::string>& args, const OptionSpec& spec, const char* usage,
-          std::optional<ParsedArguments>* parsed) {
-  std::string error;
-  *parsed = ParsedArguments::Parse(args, spec, &error);
-  if (*parsed && (*parsed)->Has("--help")) {
-    std::fputs(usage, stdout);
-    return kExitOk;
-  }
-  if (!*parsed || !(*parsed)->positional().empty()) {
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::fputs(usage, stderr);
-    return kExitUsage;
-  }
-  if (auto root = (*parsed)->Value("--root")) UseInstallationRoot(*root);
-  return -1;
-}
-
 }  // namespace
 
 int RunSetup(const std::vector<std::string>& args) {
   std::optional<ParsedArguments> parsed;
-  if (int code = Parse(args, {{"--help"}, {"--client", "--root"}}, kSetupUsage, &parsed);
+  if (int code = ParseOptionsOnly(args, {{"--help"}, {"--client", "--root"}}, kSetupUsage, &parsed);
       code >= 0) {
     return code;
   }
@@ -85,8 +67,8 @@ int RunSetup(const std::vector<std::string>& args) {
 
 int RunKeywords(const std::vector<std::string>& args) {
   std::optional<ParsedArguments> parsed;
-  if (int code =
-          Parse(args, {{"--help"}, {"--client", "--dir", "--root"}}, kKeywordsUsage, &parsed);
+  if (int code = ParseOptionsOnly(args, {{"--help"}, {"--client", "--dir", "--root"}},
+                                  kKeywordsUsage, &parsed);
       code >= 0) {
     return code;
   }

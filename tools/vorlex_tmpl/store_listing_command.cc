@@ -26,24 +26,6 @@ constexpr char kTemplatesUsage[] =
     "  {\"dir_id\":1,\"templates\":[{\"name\":\"...\",\"dictionaries\":[...],\"words\":N}]}\n"
     "  (\"words\": null without a list).\n";
 
-// Parses the common options; a negative result is the exit code to return.
-int ParseListingArguments(const std::vector<std::string>& args, const OptionSpec& spec,
-                          const char* usage, std::optional<ParsedArguments>* parsed) {
-  std::string error;
-  *parsed = ParsedArguments::Parse(args, spec, &error);
-  if (*parsed && (*parsed)->Has("--help")) {
-    std::fputs(usage, stdout);
-    return kExitOk;
-  }
-  if (!*parsed || !(*parsed)->positional().empty()) {
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::fputs(usage, stderr);
-    return kExitUsage;
-  }
-  if (auto root = (*parsed)->Value("--root")) UseInstallationRoot(*root);
-  return -1;
-}
-
 // Lines of a word list stream (CR LF or LF ends; a last line without an
 // end counts).
 std::size_t CountLines(const std::string& text) {
@@ -57,7 +39,7 @@ std::size_t CountLines(const std::string& text) {
 
 int RunDirections(const std::vector<std::string>& args) {
   std::optional<ParsedArguments> parsed;
-  if (int code = ParseListingArguments(args, {{"--help", "--json"}, {"--root"}}, kDirectionsUsage,
+  if (int code = ParseOptionsOnly(args, {{"--help", "--json"}, {"--root"}}, kDirectionsUsage,
                                        &parsed);
       code >= 0) {
     return code;
@@ -95,7 +77,7 @@ int RunDirections(const std::vector<std::string>& args) {
 
 int RunTemplates(const std::vector<std::string>& args) {
   std::optional<ParsedArguments> parsed;
-  if (int code = ParseListingArguments(args, {{"--help", "--json"}, {"--root", "--dir"}},
+  if (int code = ParseOptionsOnly(args, {{"--help", "--json"}, {"--root", "--dir"}},
                                        kTemplatesUsage, &parsed);
       code >= 0) {
     return code;
