@@ -4,7 +4,8 @@
 // build time and memory per set, then the same matching work done by a
 // plain per-word std::unordered_map lookup of every surface form and (when
 // built with it) by Hyperscan, as ratios, checking that all give the same
-// scores. Single thread; each figure is the best of a few runs.
+// scores. Single thread; each figure is the best of a few runs, in
+// processor time of the thread.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "bench/keyword_bench_corpus.h"
 #include "bench/plain_form_lookup.h"
@@ -30,14 +33,53 @@ namespace {
 constexpr std::int32_t kDirId = 1;
 constexpr double kMB = 1024.0 * 1024.0;
 
+// The processor time of this thread (user and system), so that other work
+// on a shared machine does not count.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double Seconds(const std::function<void()>& op, int runs = 3) {
   double best = 1e300;
   for (int r = 0; r < runs; ++r) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     op();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(best, ThreadSeconds() - start);
   }
   return best;
+}
+
+// The text cut into pieces of about `bytes` bytes, each ending after a space.
+std::vector<std::string_view> Pieces(std::string_view text, std::size_t bytes) {
+  std::vector<std::string_view> pieces;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ', std::min(bytes, text.size()));
+    const std::size_t cut = space == std::string_view::npos ? text.size() : space + 1;
+    pieces.push_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+  }
+  return pieces;
+}
+
+// Each operation's time over the pieces of a text: the operations take
+// turns piece by piece, a few rounds, and each keeps its best time of each
+// piece. A burst of load on a shared machine then spoils one short turn of
+// one operation, not the figure of one and the ratio of two.
+std::vector<double> TakeTurns(const std::vector<std::vector<std::string_view>>& pieces,
+                              const std::vector<std::function<void(std::string_view)>>& ops) {
+  std::vector<double> total(ops.size(), 0);
+  for (std::size_t k = 0; k < pieces[0].size(); ++k) {
+    std::vector<double> best(ops.size(), 1e300);
+    for (int round = 0; round < 3; ++round) {
+      for (std::size_t i = 0; i < ops.size(); ++i) {
+        best[i] = std::min(best[i], Seconds([&] { ops[i](pieces[i][k]); }, 1));
+      }
+    }
+    for (std::size_t i = 0; i < ops.size(); ++i) total[i] += best[i];
+  }
+  return total;
 }
 
 std::vector<std::int32_t> ZeroScores(std::size_t sets) {
@@ -64,7 +106,8 @@ int main(int argc, char** argv) {
 
   // Normalisation of the text as Analyze does it.
   std::string normal;
-  const double normalize = Seconds([&] { normal = NormalizeText(corpus.text, kDirId, kTextMode); });
+  const double normalize =
+      Seconds([&] { normal = NormalizeText(corpus.text, kDirId, kTextMode); }, 10);
 
   // Compilation: each source as LoadFromString does it (normalised, compiled).
   KeywordSetList sets;
@@ -103,14 +146,6 @@ int main(int argc, char** argv) {
   KeywordMatcher matcher;
   const double build = Seconds([&] { matcher.Build(dictionaries); });
 
-  const GroupWeights weights = InitialGroupWeights();
-  std::vector<std::int32_t> engine_scores;
-  bool scored = true;
-  const double score = Seconds([&] {
-    engine_scores = ZeroScores(sets.size());
-    scored = ScoreText(matcher, normal, weights, engine_scores);
-  });
-
   // The whole Analyze of the engine object, normalisation and ranking included.
   KeywordEngine engine;
   engine.Initialize(kDirId);
@@ -119,8 +154,33 @@ int main(int argc, char** argv) {
     engine.LoadFromString(corpus.sources[i], "set" + std::to_string(i), &index);
   }
   engine.Analyze("warm up: builds the matcher");
-  HRESULT analysed = S_OK;
-  const double analyze = Seconds([&] { analysed = engine.Analyze(corpus.text); });
+
+  // The scores of the whole text, by the engine and by the plain lookup.
+  const GroupWeights weights = InitialGroupWeights();
+  const PlainFormLookup plain(corpus.forms);
+  std::vector<std::int32_t> engine_scores = ZeroScores(sets.size());
+  std::vector<std::int32_t> plain_scores = ZeroScores(sets.size());
+  bool scored = ScoreText(matcher, normal, weights, engine_scores);
+  plain.Score(normal, weights, plain_scores);
+  const HRESULT analysed = engine.Analyze(corpus.text);
+
+  // Their speed: ScoreText and the plain lookup over pieces of the
+  // normalised text, Analyze over pieces of the raw text, taking turns.
+  constexpr std::size_t kPieceBytes = 1u << 20;
+  const std::vector<std::string_view> normal_pieces = Pieces(normal, kPieceBytes);
+  std::vector<std::string_view> raw_pieces = Pieces(corpus.text, kPieceBytes);
+  raw_pieces.resize(normal_pieces.size());  // the raw text is a little shorter
+  std::vector<std::int32_t> scratch = ZeroScores(sets.size());
+  const std::vector<double> turns = TakeTurns(
+      {normal_pieces, raw_pieces, normal_pieces},
+      {[&](std::string_view piece) { scored = ScoreText(matcher, piece, weights, scratch) && scored; },
+       [&](std::string_view piece) { engine.Analyze(piece); },
+       [&](std::string_view piece) { plain.Score(piece, weights, scratch); }});
+  const double score = turns[0], analyze = turns[1], plain_seconds = turns[2];
+  double analyzed_bytes = 0;
+  for (std::string_view piece : raw_pieces) analyzed_bytes += static_cast<double>(piece.size());
+  const double analyzed_mb = analyzed_bytes / kMB;
+  engine.Analyze(corpus.text);  // the best weight below is that of the whole text
   std::int32_t best_weight = 0;
   engine.GetWeightNorm(0, &best_weight);
 
@@ -129,9 +189,10 @@ int main(int argc, char** argv) {
   std::printf("\nengine (single thread)\n");
   std::printf("  NormalizeText        %8.0f MB/s   (%.1f MB in %.1f ms)\n", text_mb / normalize,
               text_mb, normalize * 1e3);
-  std::printf("  Analyze              %8.0f MB/s   (normalise + score + rank, %.1f ms, %s, "
+  std::printf("  Analyze              %8.0f MB/s   (normalise + score + rank, %.1f MB in %.1f ms, %s, "
               "best weight %d)\n",
-              text_mb / analyze, analyze * 1e3, analysed == S_OK ? "S_OK" : "failed", best_weight);
+              analyzed_mb / analyze, analyzed_mb, analyze * 1e3, analysed == S_OK ? "S_OK" : "failed",
+              best_weight);
   std::printf("  ScoreText            %8.0f MB/s   (normalised text %.1f MB, %.1f ms%s)\n",
               normal_mb / score, normal_mb, score * 1e3, scored ? "" : ", FAILED");
   std::printf("  compile              %8.0f lines/s (%zu lines in %.0f ms)\n",
@@ -145,16 +206,10 @@ int main(int argc, char** argv) {
               dictionary_bytes / 1024.0 / sets.size(),
               matcher.memory_bytes() / 1024.0 / sets.size());
 
-  // The same work by the plain lookup.
-  const PlainFormLookup plain(corpus.forms);
-  std::vector<std::int32_t> plain_scores;
-  const double plain_seconds = Seconds([&] {
-    plain_scores = ZeroScores(sets.size());
-    plain.Score(normal, weights, plain_scores);
-  });
   std::printf("\nbaselines, the same matching work on the normalised text\n");
-  std::printf("  unordered_map lookup %8.0f MB/s   ScoreText is %.2fx as fast; scores %s\n",
+  std::printf("  unordered_map lookup %8.0f MB/s   ScoreText is %.2fx as fast, Analyze %.2fx; scores %s\n",
               normal_mb / plain_seconds, plain_seconds / score,
+              (analyzed_mb / analyze) / (normal_mb / plain_seconds),
               plain_scores == engine_scores ? "agree" : "DIFFER");
 
 #if VORLEX_BENCH_HYPERSCAN

@@ -6,6 +6,7 @@
 
 #include <sys/mman.h>
 
+#include "engine/ending_summary.h"
 #include "engine/keyword_entry.h"
 #include "engine/keyword_hash.h"
 #include "engine/tail_index.h"
@@ -34,6 +35,35 @@ std::uint32_t SpreadHash(std::int32_t hash) {
   h *= 0xC2B2AE35u;
   h ^= h >> 16;
   return h;
+}
+
+// Whether the n bytes at a equal those at b; stems are short, and two
+// overlapping 8-byte (or 4-byte) loads beat a call.
+bool StemEquals(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  const auto load64 = [](const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  const auto load32 = [](const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((load64(a) ^ load64(b)) | (load64(a + n - 8) ^ load64(b + n - 8))) == 0;
+  }
+  if (n >= 4) return ((load32(a) ^ load32(b)) | (load32(a + n - 4) ^ load32(b + n - 4))) == 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// Whether the record's stem is the first stem_length bytes of text.
+bool StemMatches(const std::uint8_t* e, const std::uint8_t* text, std::size_t stem_length) {
+  return EntryStemLength(e) == stem_length && StemEquals(EntryStem(e), text, stem_length);
 }
 
 bool Report(std::vector<KeywordMatch>* matches, std::size_t length, std::uint16_t set_index,
@@ -173,7 +203,10 @@ bool KeywordMatcher::BuildRuns(std::uint64_t entries, std::uint64_t table_size, 
   for (const KeywordDictionary* d : dictionaries_) {
     for (const std::uint8_t* e = d->FirstEntry(); e != nullptr; e = d->NextEntry(e)) {
       std::uint32_t& cursor = cursors[entry_slots[n++]];
-      std::memcpy(arena_.get() + cursor, e, EntryRecordLength(e));
+      std::uint8_t* copy = arena_.get() + cursor;
+      std::memcpy(copy, e, EntryRecordLength(e));
+      const KeywordDictionary& named = *dictionaries_[EntryFlags(e) & kEntrySetIndexMask];
+      engine_bytes::StoreU32(copy + kEntryHashOffset, SummarizeEnding(named, EntryBlockId(e)));
       cursor += EntryRecordLength(e);
     }
   }
@@ -235,14 +268,20 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
     }
     const std::size_t longest_ending =
         std::min(static_cast<std::size_t>(std::max(max_ending_length_, 0)), word);
-    // Three steps, so that the cache misses of one word overlap instead of
-    // following each other: the splits whose hash the filter lets through,
-    // with their home slots fetched; the walk of each, noting the slots of
-    // that very hash and fetching their entries; then the entry tests, in
-    // the order of the walks.
-    std::size_t splits = 0;
+    // Four steps, so that the cache misses of one word overlap instead of
+    // following each other: the hashes of all splits, with their filter
+    // bits fetched; the splits whose hash the filter lets through, with
+    // their home slots fetched; the walk of each, noting the slots of that
+    // very hash and fetching their entries; then the entry tests, in the
+    // order of the walks.
     for (std::size_t ending = 0; ending <= longest_ending; ++ending) {
       const std::int32_t hash = KeywordHashFinish(prefix[(word - ending) % kPrefixWindow]);
+      list->splits_[ending] = {hash, 0, static_cast<std::uint32_t>(ending)};
+      PrefetchFilter(hash);
+    }
+    std::size_t splits = 0;
+    for (std::size_t ending = 0; ending <= longest_ending; ++ending) {
+      const std::int32_t hash = list->splits_[ending].hash;
       if (!MayHoldHash(hash)) continue;
       const std::uint32_t home = HomeSlot(hash);
       if (runs_) {
@@ -261,6 +300,25 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList
   return true;
 }
 
+void KeywordMatcher::Prefetch(const char* text, std::size_t length) const {
+  if (!runs_ && slots_.empty()) return;
+  const std::size_t word = NextSpace(text, 0, length);
+  if (word >= kPrefixWindow) return;
+  std::uint32_t prefix[kPrefixWindow];
+  std::uint32_t running = 0;
+  prefix[0] = 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+  for (std::size_t i = 0; i < word; ++i) {
+    running = KeywordHashStep(running, bytes[i]);
+    prefix[i + 1] = running;
+  }
+  const std::size_t longest_ending = std::min(static_cast<std::size_t>(std::max(max_ending_length_, 0)), word);
+  for (std::size_t ending = 0; ending <= longest_ending; ++ending) {
+    const std::int32_t hash = KeywordHashFinish(prefix[word - ending]);
+    PrefetchFilter(hash);
+  }
+}
+
 bool KeywordMatcher::FindInRuns(const std::uint8_t* bytes, std::size_t length, std::size_t word,
                                 std::size_t splits, MatchList* list) const {
   const RunSlot* const slots = run_slots();
@@ -271,10 +329,16 @@ bool KeywordMatcher::FindInRuns(const std::uint8_t* bytes, std::size_t length, s
       const auto* run = static_cast<const std::uint8_t*>(test.slot);
       const std::uint32_t records = engine_bytes::LoadU32(run);
       const std::uint8_t* e = run + sizeof(std::uint32_t);
+      const std::size_t stem_length = word - test.ending;
       for (std::uint32_t r = 0; r < records; ++r) {
-        if (!TestRecord(e, EntryFlags(e) & kEntrySetIndexMask, bytes, length, word - test.ending,
-                        test.ending, list)) {
-          return false;
+        const std::uint16_t set_index = EntryFlags(e) & kEntrySetIndexMask;
+        if (StemMatches(e, bytes, stem_length)) {
+          const KeywordDictionary& dictionary = *dictionaries_[set_index];
+          if (SummaryEndingTest(engine_bytes::LoadU32(e + kEntryHashOffset), dictionary,
+                                EntryBlockId(e), bytes + stem_length, test.ending) &&
+              !ReportEntry(e, dictionary, set_index, bytes, length, stem_length, test.ending, list)) {
+            return false;
+          }
         }
         e += EntryRecordLength(e);
       }
@@ -347,12 +411,16 @@ bool KeywordMatcher::TestEntry(const Slot& slot, std::int32_t hash, const std::u
 bool KeywordMatcher::TestRecord(const std::uint8_t* e, std::uint16_t set_index, const std::uint8_t* text,
                                 std::size_t length, std::size_t stem_length, std::size_t ending_length,
                                 MatchList* list) const {
-  if (EntryStemLength(e) != stem_length || std::memcmp(EntryStem(e), text, stem_length) != 0) {
-    return true;
-  }
+  if (!StemMatches(e, text, stem_length)) return true;
   const KeywordDictionary& dictionary = *dictionaries_[set_index];
   if (!dictionary.EndingTest(EntryBlockId(e), text + stem_length, ending_length)) return true;
+  return ReportEntry(e, dictionary, set_index, text, length, stem_length, ending_length, list);
+}
 
+bool KeywordMatcher::ReportEntry(const std::uint8_t* e, const KeywordDictionary& dictionary,
+                                 std::uint16_t set_index, const std::uint8_t* text,
+                                 std::size_t length, std::size_t stem_length,
+                                 std::size_t ending_length, MatchList* list) const {
   const std::uint16_t flags = EntryFlags(e);
   const std::uint8_t* const record_end = e + EntryRecordLength(e);
   const std::uint8_t* after_stem = EntryStem(e) + stem_length;

@@ -18,7 +18,9 @@
 // arena of copied entry records: all entries of that hash back to back in
 // the order they were inserted, so the entries of a stem that recurs in
 // many sets lie in one or two cache lines instead of one buffer each. Walks
-// and matches are those of the one-slot-per-entry table. When some entry
+// and matches are those of the one-slot-per-entry table. In the arena a
+// record's hash field (the same for the whole run, and kept in its slot)
+// holds instead the EndingSummary of its block (ending_summary.h). When some entry
 // does not lie in the set its flags name, or a record does not fit its
 // buffer, the table keeps one slot per entry pointing into the sets.
 #pragma once
@@ -96,6 +98,10 @@ class KeywordMatcher {
   // more than 2048 matches are found, or an entry found through the table
   // does not lie in the dictionary its flags name.
   bool FindMatches(const char* text, std::size_t length, MatchList* list) const;
+  // Starts fetching what FindMatches at text[0, length) reads first (the
+  // filter bits of the first word's splits), so that a caller can overlap
+  // it with other work. Changes no result.
+  void Prefetch(const char* text, std::size_t length) const;
 
   std::size_t table_size() const { return runs_ ? run_slot_count_ : slots_.size(); }
   std::int32_t max_ending_length() const { return max_ending_length_; }
@@ -146,6 +152,11 @@ class KeywordMatcher {
   bool TestRecord(const std::uint8_t* e, std::uint16_t set_index, const std::uint8_t* text,
                   std::size_t length, std::size_t stem_length, std::size_t ending_length,
                   MatchList* list) const;
+  // The matches of a record whose stem and ending passed: its own group,
+  // then its tails.
+  bool ReportEntry(const std::uint8_t* e, const KeywordDictionary& dictionary,
+                   std::uint16_t set_index, const std::uint8_t* text, std::size_t length,
+                   std::size_t stem_length, std::size_t ending_length, MatchList* list) const;
   bool MatchTails(const KeywordDictionary& dictionary, std::uint16_t set_index,
                   const std::uint8_t* tail_index, const std::uint8_t* record_end,
                   const std::uint8_t* text, std::size_t length, std::size_t head_length,
@@ -159,6 +170,9 @@ class KeywordMatcher {
     if (!hash_filter_) return true;
     const std::uint32_t bit = FilterBit(hash);
     return (hash_filter_[bit / 8] >> (bit % 8)) & 1u;
+  }
+  void PrefetchFilter(std::int32_t hash) const {
+    if (hash_filter_) __builtin_prefetch(&hash_filter_[FilterBit(hash) / 8]);
   }
   void AddToFilter(std::int32_t hash) {
     const std::uint32_t bit = FilterBit(hash);

@@ -36,5 +36,9 @@ std::string NormalizeSeparators(std::string_view text, unsigned options);
 void RunDirectionTextPass(char* text, std::size_t length, std::int32_t dir_id,
                           DirectionTextPassFunction pass);
 
-// NormalizeSeparators followed by idiomkit's direction text pass.
+// NormalizeSeparators followed by idiomkit's direction text pass. When
+// idiomkit gives the pass as a byte map that leaves the bytes below 128
+// other than A..Z as they are, the map is applied while the text is written
+// (the same bytes, one pass over the text); otherwise the pass runs over
+// the result in stretches (RunDirectionTextPass).
 std::string NormalizeText(std::string_view text, std::int32_t dir_id, unsigned options);

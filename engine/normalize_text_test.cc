@@ -164,7 +164,8 @@ TEST(NormalizeTextTest, LongTextsAreTheirPiecesRepeated) {
   for (const PieceCase& c : kPieces) {
     SCOPED_TRACE(c.name);
     std::string text, expected;
-    while (text.size() < 3 * kDirectionPassStretch + 17) {
+    // Long enough for the output to grow several times on the way.
+    while (text.size() < 20 * kDirectionPassStretch + 17) {
       text += c.piece;
       expected += c.expected;
     }
@@ -181,6 +182,49 @@ TEST(NormalizeTextTest, LongTextsAreTheirPiecesRepeated) {
 TEST(NormalizeSeparatorsTest, ZeroByteInsideALongRunEndsTheText) {
   const std::string text = std::string(100, 'a') + std::string(1, '\0') + "b c";
   EXPECT_EQ(NormalizeSeparators(text, kTextMode), std::string(100, 'a'));
+}
+
+// Every byte value in a piece short enough for the byte-by-byte steps,
+// and the same piece repeated, which the 16-byte steps meet at every
+// position of a block: each copy of the piece ends after a plain space, the
+// state it starts in, so the long text gives the short one's result
+// repeated.
+TEST(NormalizeTextTest, EveryByteGivesTheSameResultInLongTexts) {
+  for (unsigned options : {kTextMode, kKeywordSourceForm}) {
+    for (unsigned b = 1; b < 256; ++b) {
+      SCOPED_TRACE(testing::Message() << "options " << options << " byte " << b);
+      const std::string piece = std::string("Ab") + static_cast<char>(b) + "\xC0" "d ";
+      const std::string short_result = NormalizeSeparators(piece, options);
+      const std::string short_normal = NormalizeText(piece, 1, options);
+      std::string text, expected, expected_normal;
+      for (int i = 0; i < 40; ++i) {
+        text += piece;
+        expected += short_result;
+        expected_normal += short_normal;
+      }
+      ASSERT_EQ(NormalizeSeparators(text, options), expected);
+      ASSERT_EQ(NormalizeText(text, 1, options), expected_normal);
+    }
+  }
+}
+
+// Folding while writing gives the bytes of the pass run over the separated
+// text, for every byte value and runs of spaces and marks between them.
+TEST(NormalizeTextTest, FoldsAsThePassDoes) {
+  std::string text;
+  for (unsigned round = 0; round < 3; ++round) {
+    for (unsigned b = 1; b < 256; ++b) {
+      text += static_cast<char>(b);
+      if (b % (round + 3) == 0) text += round == 1 ? "  " : " ";
+      if (b % 7 == round) text += ".,";
+    }
+  }
+  for (unsigned options : {kTextMode, kKeywordSourceForm}) {
+    SCOPED_TRACE(options);
+    std::string expected = NormalizeSeparators(text, options);
+    RunDirectionTextPass(expected.data(), expected.size(), 1, &DirectionTextPass);
+    EXPECT_EQ(NormalizeText(text, 1, options), expected);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "engine/keyword_set_list.h"
 
@@ -10,12 +11,12 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-// Adds the contribution of one position's matches.
-bool AddPositionScores(std::span<KeywordMatch> matches,
-                       std::span<const std::int32_t, kGroupWeightCount> group_weights,
-                       std::span<std::int32_t> scores) {
-  // Order within the list does not change a mean, so group the pairs by
-  // sorting.
+// The contribution of one position's matches, grouped by sorting: the
+// plain reading of the rule, used when a match names a set beyond the
+// scores (the scores are then partial, as this order leaves them).
+bool AddSortedPositionScores(std::span<KeywordMatch> matches,
+                             std::span<const std::int32_t, kGroupWeightCount> group_weights,
+                             std::span<std::int32_t> scores) {
   std::sort(matches.begin(), matches.end(), [](const KeywordMatch& a, const KeywordMatch& b) {
     return a.set_index != b.set_index ? a.set_index < b.set_index : a.length < b.length;
   });
@@ -37,14 +38,78 @@ bool AddPositionScores(std::span<KeywordMatch> matches,
   return true;
 }
 
+// Groups one position's matches by (set, length) in one pass, without
+// sorting: each set seen at the position names its first group, and a
+// set's groups are chained. Scores add with wrap-around, so the order in
+// which the groups add their means does not change the result.
+class PositionScorer {
+ public:
+  // REQUIRES: scores.size() stays the same for every Add.
+  explicit PositionScorer(std::size_t score_count)
+      : first_group_(std::min(score_count, kMaxIndexedSets), kNoGroup) {
+    groups_.reserve(kMaxMatchesPerPosition);
+  }
+
+  bool Add(std::span<KeywordMatch> matches,
+           std::span<const std::int32_t, kGroupWeightCount> group_weights,
+           std::span<std::int32_t> scores) {
+    for (const KeywordMatch& m : matches) {
+      if (m.set_index >= first_group_.size()) {
+        Reset();
+        return AddSortedPositionScores(matches, group_weights, scores);
+      }
+      std::uint32_t& first = first_group_[m.set_index];
+      std::uint32_t g = first;
+      while (g != kNoGroup && groups_[g].length != m.length) g = groups_[g].next;
+      if (g == kNoGroup) {
+        g = static_cast<std::uint32_t>(groups_.size());
+        groups_.push_back({m.length, m.set_index, 0, 0, first});
+        first = g;
+      }
+      groups_[g].sum += GroupWeight(group_weights, m.group);
+      ++groups_[g].count;
+    }
+    for (const Group& group : groups_) {
+      // Most groups hold one match, whose weight is its mean.
+      const auto mean = static_cast<std::int32_t>(group.count == 1 ? group.sum : group.sum / group.count);
+      std::int32_t& score = scores[group.set_index];
+      score = static_cast<std::int32_t>(static_cast<std::uint32_t>(score) +
+                                        static_cast<std::uint32_t>(mean));
+    }
+    Reset();
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kNoGroup = UINT32_MAX;
+  struct Group {
+    std::int32_t length;
+    std::uint16_t set_index;
+    std::int64_t sum;
+    std::int64_t count;
+    std::uint32_t next;  // the set's previous group, or kNoGroup
+  };
+
+  // Leaves every set without groups, ready for the next position.
+  void Reset() {
+    for (const Group& group : groups_) first_group_[group.set_index] = kNoGroup;
+    groups_.clear();
+  }
+
+  std::vector<std::uint32_t> first_group_;  // by set index
+  std::vector<Group> groups_;
+};
+
 }  // namespace
 
 bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
                std::span<const std::int32_t, kGroupWeightCount> group_weights,
                std::span<std::int32_t> scores) {
   std::optional<MatchList> scratch;
+  std::optional<PositionScorer> scorer;
   try {
     scratch.emplace();
+    scorer.emplace(scores.size());
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -52,10 +117,14 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
   std::size_t position = 0;
   while (position < text.size() && IsSeparator(text[position])) ++position;
   while (position < text.size()) {
+    std::size_t next = position;
+    while (next < text.size() && !IsSeparator(text[next])) ++next;
+    while (next < text.size() && IsSeparator(text[next])) ++next;
+    // The next word's first look-ups go on while this word is matched.
+    if (next < text.size()) matcher.Prefetch(text.data() + next, text.size() - next);
     if (!matcher.FindMatches(text.data() + position, text.size() - position, &list)) return false;
-    if (!AddPositionScores(list.matches(), group_weights, scores)) return false;
-    while (position < text.size() && !IsSeparator(text[position])) ++position;
-    while (position < text.size() && IsSeparator(text[position])) ++position;
+    if (!list.matches().empty() && !scorer->Add(list.matches(), group_weights, scores)) return false;
+    position = next;
   }
   return true;
 }

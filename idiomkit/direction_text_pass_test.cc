@@ -72,4 +72,17 @@ TEST(IdiomkitOrdinalsTest, Numbers) {
   EXPECT_EQ(kIdiomkitOrdinalCompareWords, 32);
 }
 
+TEST(DirectionTextPassTest, ByteMapIsWhatThePassDoes) {
+  for (std::uint16_t direction : {0, 1, 0xFFFF}) {
+    SCOPED_TRACE(direction);
+    const unsigned char* map = DirectionTextPassByteMap(direction);
+    ASSERT_NE(map, nullptr);
+    for (unsigned b = 0; b < 256; ++b) {
+      char byte = static_cast<char>(b);
+      DirectionTextPass(direction, &byte, 1);
+      EXPECT_EQ(static_cast<unsigned char>(byte), map[b]) << b;
+    }
+  }
+}
+
 }  // namespace

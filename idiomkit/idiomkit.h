@@ -28,6 +28,14 @@ constexpr int kIdiomkitOrdinalCompareWords = 32;
 // length is not 0.
 IDIOMKIT_API int DirectionTextPass(std::uint16_t direction, char* text, std::uint16_t length);
 
+// Not an ordinal of the product's library: the byte map that
+// DirectionTextPass applies for `direction`, 256 entries, so that a caller
+// may fold a text while it writes it. DirectionTextPass(direction, text, n)
+// sets text[i] = map[text[i]] for every i < n. Null for a direction whose
+// pass is not a byte map (none yet). The map is built from
+// DirectionTextPass itself, once, and lives as long as the library.
+IDIOMKIT_API const unsigned char* DirectionTextPassByteMap(std::uint16_t direction);
+
 // Ordinal 10. The normal form of a zero-terminated word: blanks (space, tab,
 // CR, LF) trimmed at both ends, every inner run of blanks replaced by one
 // space, letters folded to lower case as by DirectionTextPass. The result is
