@@ -63,6 +63,7 @@ HRESULT TemplateSemiAnalyzer::AnalyzeText(BSTR Source) {
 }
 
 HRESULT TemplateSemiAnalyzer::get_RecommendedTextLength(UINT* pVal) {
+  LibraryStateScope scope;
   if (pVal == nullptr) return E_POINTER;
   *pVal = kRecommendedTextLength;
   return S_OK;
@@ -77,5 +78,6 @@ HRESULT TemplateSemiAnalyzer::DlgSetup() {
 }
 
 HRESULT TemplateSemiAnalyzer::AdjustDocument(BSTR Source, IUnknown* pDoc) {
+  LibraryStateScope scope;
   return Analyze(Source, pDoc);
 }

@@ -109,6 +109,27 @@ TEST_F(TmplbrokerComponentTest, AnUnregisteredSemiAnalyzerIsNotAvailableNorCreat
   EXPECT_EQ(analyzer, nullptr);
 }
 
+// Every kind but the semi-automatic one stands for tmplguess, also when it
+// is the one missing.
+TEST_F(TmplbrokerComponentTest, AnUnregisteredAutoAnalyzerFailsEveryKindButSemi) {
+  ASSERT_EQ(RegisterServerLibrary(TMPLGUESS_LIBRARY, true, nullptr), S_OK);
+  for (const auto& row : kKinds) {
+    SCOPED_TRACE(row.kind);
+    EXPECT_EQ(Available(row.kind), row.semi ? 1 : 0);
+    IVorlex5TemplateAnalyzer* analyzer = reinterpret_cast<IVorlex5TemplateAnalyzer*>(0x1);
+    const HRESULT hr =
+        provider_->GetAnalyzer(static_cast<tagTEMPLANALYZERTYPE>(row.kind), &analyzer);
+    if (row.semi) {
+      EXPECT_EQ(hr, S_OK);
+      ASSERT_NE(analyzer, nullptr);
+      analyzer->Release();
+    } else {
+      EXPECT_EQ(hr, REGDB_E_CLASSNOTREG);
+      EXPECT_EQ(analyzer, nullptr);
+    }
+  }
+}
+
 TEST_F(TmplbrokerComponentTest, AMachineHiveWithoutFullAccessMakesNothingAvailable) {
   ASSERT_EQ(chmod(MachineHivePath().c_str(), 0444), 0);
   for (const auto& row : kKinds) {
@@ -209,30 +230,52 @@ TEST_F(TmplbrokerComponentTest, LateBoundCallersReachTheThreeMethods) {
 }
 
 TEST_F(TmplbrokerComponentTest, RegistersItsProgIdsAndTypeLibrary) {
+  const std::string library = TMPLBROKER_LIBRARY;
   const struct {
     const char* key;
+    const char* name;  // null: the key's unnamed value
     const char* value;
   } kValues[] = {
-      {"Vorlex5.TemplateAnalyzerProvider.1", "Vorlex5TemplateAnalyzerProvider Class"},
-      {"Vorlex5.TemplateAnalyzerProvider\\CLSID", "{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}"},
-      {"CLSID\\{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}\\ProgID",
+      {"Vorlex5.TemplateAnalyzerProvider.1", nullptr, "Vorlex5TemplateAnalyzerProvider Class"},
+      {"Vorlex5.TemplateAnalyzerProvider.1\\CLSID", nullptr,
+       "{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}"},
+      {"Vorlex5.TemplateAnalyzerProvider", nullptr, "Vorlex5TemplateAnalyzerProvider Class"},
+      {"Vorlex5.TemplateAnalyzerProvider\\CLSID", nullptr,
+       "{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}"},
+      {"CLSID\\{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}", nullptr,
+       "Vorlex5TemplateAnalyzerProvider Class"},
+      {"CLSID\\{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}\\ProgID", nullptr,
        "Vorlex5.TemplateAnalyzerProvider.1"},
-      {"TypeLib\\{16EE7DFF-5BA7-4152-8602-8B0F5C92434E}\\1.0",
+      {"CLSID\\{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}\\VersionIndependentProgID", nullptr,
+       "Vorlex5.TemplateAnalyzerProvider"},
+      {"CLSID\\{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}\\InprocServer32", nullptr,
+       library.c_str()},
+      {"CLSID\\{9CDC4DB0-89A1-4DDD-AB0F-C04EBE54E58D}\\InprocServer32", "ThreadingModel",
+       "both"},
+      {"TypeLib\\{16EE7DFF-5BA7-4152-8602-8B0F5C92434E}\\1.0", nullptr,
        "Vorlex5TemplateAnalyzerProvider 1.0 Type Library"},
-      {"Interface\\{86F358A1-B9E7-45A8-BC98-CAE5245D58F4}", "IVorlex5TemplateAnalyzerProvider"},
+      {"Interface\\{86F358A1-B9E7-45A8-BC98-CAE5245D58F4}", nullptr,
+       "IVorlex5TemplateAnalyzerProvider"},
+      // The type library also describes the analyzer interface it hands out.
+      {"Interface\\{42A7D0DC-8A2D-4CF8-B455-A23BE8ECF581}", nullptr, "IVorlex5TemplateAnalyzer"},
   };
   for (const auto& row : kValues) {
-    SCOPED_TRACE(row.key);
+    SCOPED_TRACE(std::string(row.key) + " " + (row.name != nullptr ? row.name : "(unnamed)"));
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, row.key, 0, KEY_READ, &key), ERROR_SUCCESS);
-    char value[256] = {};
+    char value[1024] = {};
     DWORD size = sizeof value - 1;
-    EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value),
+    EXPECT_EQ(RegQueryValueExA(key, row.name, nullptr, nullptr, reinterpret_cast<BYTE*>(value),
                                &size),
               ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_STREQ(value, row.value);
   }
+  // No CurVer below the version-independent ProgID.
+  HKEY cur_ver = nullptr;
+  EXPECT_NE(RegOpenKeyExA(HKEY_CLASSES_ROOT, "Vorlex5.TemplateAnalyzerProvider\\CurVer", 0,
+                          KEY_READ, &cur_ver),
+            ERROR_SUCCESS);
 }
 
 }  // namespace

@@ -105,14 +105,16 @@ class TmplbrokerDisplayTest : public ::testing::Test {
     EXPECT_EQ(CoLoadedLibraryCount(), 0) << "unloaded after showing the dialog";
   }
 
-  // DlgSetup with `chosen` (may be null) while `action` answers the dialog.
-  HRESULT RunDialog(VARIANT* chosen, std::function<void(wxDialog&)> action) {
+  // DlgSetup for `client_name` with `chosen` (may be null) while `action`
+  // answers the dialog.
+  HRESULT RunDialog(VARIANT* chosen, std::function<void(wxDialog&)> action,
+                    const char* client_name = "client") {
     bool acted = false;
     WhenModalDialogRuns([&](wxDialog& dialog) {
       acted = true;
       action(dialog);
     });
-    ScopedBstr client(BstrFromAnsi("client"));
+    ScopedBstr client(BstrFromAnsi(client_name));
     const HRESULT hr = provider_->DlgSetup(client.get(), chosen);
     EXPECT_TRUE(acted) << "the dialog ran";
     return hr;
@@ -182,6 +184,13 @@ TEST_F(TmplbrokerDisplayTest, CancelAndTheCloseBoxKeepTheCallersValue) {
   } kEnds[] = {
       {"Cancel", [](wxDialog& dialog) { PressDialogButton(dialog, wxID_CANCEL); }},
       {"close box", [](wxDialog& dialog) { dialog.Close(); }},
+      {"Escape",
+       [](wxDialog& dialog) {
+         wxKeyEvent escape(wxEVT_CHAR_HOOK);
+         escape.m_keyCode = WXK_ESCAPE;
+         escape.SetEventObject(&dialog);
+         dialog.GetEventHandler()->ProcessEvent(escape);
+       }},
   };
   for (const auto& row : kEnds) {
     SCOPED_TRACE(row.name);
@@ -232,17 +241,60 @@ TEST_F(TmplbrokerDisplayTest, WithoutAChoiceTheKindsAreDisabledAndOkReturnsTheSt
   }
 }
 
+// A value that names neither radio button checks neither of them on the
+// screen, and OK without a click hands it back.
+TEST_F(TmplbrokerDisplayTest, AValueOfNeitherKindChecksNoButtonAndOkReturnsIt) {
+  constexpr LONG kStarts[] = {TEMPLANALYZERTYPE_NONE, TEMPLANALYZERTYPE_SMARTFLD, 7};
+  for (const LONG start : kStarts) {
+    SCOPED_TRACE(start);
+    ScopedVariant chosen;
+    chosen.SetI4(start);
+    bool automatic_checked = true, manual_checked = true, enabled = false;
+    EXPECT_EQ(RunDialog(chosen.get(),
+                        [&](wxDialog& dialog) {
+                          automatic_checked = Radio(dialog, "IDC_AUTOMATIC_KIND")->GetValue();
+                          manual_checked = Radio(dialog, "IDC_MANUAL_KIND")->GetValue();
+                          enabled = Named(dialog, "IDC_ANALYZER_GROUP")->IsEnabled() &&
+                                    Named(dialog, "IDC_AUTOMATIC_KIND")->IsEnabled() &&
+                                    Named(dialog, "IDC_MANUAL_KIND")->IsEnabled();
+                          PressDialogButton(dialog, wxID_OK);
+                        }),
+              S_OK);
+    EXPECT_FALSE(automatic_checked);
+    EXPECT_FALSE(manual_checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(chosen.type(), VT_I4);
+    EXPECT_EQ(chosen.get()->lVal, start);
+  }
+}
+
+// The analyzer's own settings open only after its Initialize succeeded
+// (the stand-in refuses the client "refuse").
 TEST_F(TmplbrokerDisplayTest, TheSettingsButtonOpensTheSemiAutomaticAnalyzer) {
-  ScopedVariant chosen;
-  chosen.SetI4(TEMPLANALYZERTYPE_AUTOANAL);
-  EXPECT_EQ(RunDialog(chosen.get(),
-                      [&](wxDialog& dialog) {
-                        PressDialogButton(dialog, wxXmlResource::GetXRCID("IDC_MANUAL_SETUP"));
-                        PressDialogButton(dialog, wxID_OK);
-                      }),
-            S_OK);
-  EXPECT_EQ(AnalyzerLog(), (std::vector<std::string>{"Initialize client 3 0", "DlgSetup"}));
-  EXPECT_EQ(chosen.get()->lVal, TEMPLANALYZERTYPE_AUTOANAL);
+  const struct {
+    const char* client;
+    std::vector<std::string> log;
+  } kRows[] = {{"client", {"Initialize client 3 0", "DlgSetup"}},
+               {kRefusedClient, {std::string("Initialize ") + kRefusedClient + " 3 0"}}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.client);
+    std::filesystem::remove(analyzer_log_);
+    ScopedVariant chosen;
+    chosen.SetI4(TEMPLANALYZERTYPE_AUTOANAL);
+    bool still_open = false;
+    EXPECT_EQ(RunDialog(
+                  chosen.get(),
+                  [&](wxDialog& dialog) {
+                    PressDialogButton(dialog, wxXmlResource::GetXRCID("IDC_MANUAL_SETUP"));
+                    still_open = dialog.IsModal();
+                    PressDialogButton(dialog, wxID_OK);
+                  },
+                  row.client),
+              S_OK);
+    EXPECT_EQ(AnalyzerLog(), row.log);
+    EXPECT_TRUE(still_open);
+    EXPECT_EQ(chosen.get()->lVal, TEMPLANALYZERTYPE_AUTOANAL);
+  }
 }
 
 TEST_F(TmplbrokerDisplayTest, HelpWithoutItsFileShowsHtmlHelpsErrorAndStaysOpen) {

@@ -96,7 +96,8 @@ HWND ShowHelp(const char* file, UINT command, DWORD_PTR data) {
     args.push_back("-c");
     args.push_back(std::to_string(static_cast<DWORD>(data)));
   }
-  args.push_back(path);
+  // A relative name that begins with '-' would read as an option.
+  args.push_back(path.front() == '-' ? "./" + path : path);
   const int error = SpawnDetached(args);
   if (error == 0) return Started();
   const HRESULT hr = error == ENOENT ? kFileNotFound : error == EACCES ? E_ACCESSDENIED : E_FAIL;

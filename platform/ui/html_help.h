@@ -7,7 +7,8 @@
 //   HH_HELP_CONTEXT:  VIEWER -c NUMBER FILE   (NUMBER: the context, decimal)
 //   HH_DISPLAY_TOPIC: VIEWER FILE             (a topic in data is not passed)
 //
-// FILE is the help file's host path. The viewer runs detached: it is
+// FILE is the help file's host path ("./" before a relative one that begins
+// with '-', so that it never reads as an option). The viewer runs detached: it is
 // started by a short-lived intermediate process that this call waits for,
 // so it never becomes a child (nor a zombie) of the caller, and it may
 // outlive the caller. It inherits the standard streams and no other open

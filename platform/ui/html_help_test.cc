@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -74,6 +75,15 @@ TEST_F(HtmlHelpTest, StartsTheViewerDetachedWithTheFileAndTheContext) {
     EXPECT_EQ(error.hr, S_OK);
     EXPECT_EQ(error.description, "");
   }
+}
+
+TEST_F(HtmlHelpTest, ARelativeFileThatLooksLikeAnOptionReachesTheViewerAsAFile) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(installation_.root());
+  std::ofstream("-c") << "help";
+  EXPECT_NE(HtmlHelpA(nullptr, "-c", HH_DISPLAY_TOPIC, 0), nullptr);
+  EXPECT_EQ(viewer_.WaitForArguments(), "./-c\n");
+  std::filesystem::current_path(previous);
 }
 
 TEST_F(HtmlHelpTest, AMissingFileOrViewerShowsNothingAndKeepsTheReason) {

@@ -121,7 +121,10 @@ void KeywordEditorDialog::LoadDirection(int position) {
 
   const int items = view_->TemplateItemCount();
   if (items == 0) {
+    // The emptied list reports nothing back: no row is selected any more.
     view_->DeleteAllRows();
+    UpdateHint();
+    UpdateButtons();
     return;
   }
   int chosen = 0;

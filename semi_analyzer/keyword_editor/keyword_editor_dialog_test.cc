@@ -456,6 +456,24 @@ TEST_F(KeywordEditorDialogTest, ChangingTheDirectionAppliesToTheOldOneFirst) {
   EXPECT_EQ(settings.last_template_name, "MED");
 }
 
+TEST_F(KeywordEditorDialogTest, ADirectionWithoutTemplatesLeavesNoRowToolsOrHint) {
+  StoreContent content = SampleContent();
+  content.directions.push_back({11, "French-Russian", "fr-ru", {}});
+  WriteContent(content);
+  Open(kEnRu);
+  ShowTemplate("LAW");
+  ASSERT_EQ(view_.selected_row, 0);
+  ASSERT_TRUE(view_.IsEnabled(kIdcEdit));
+  view_.selected_direction = 2;
+  dialog_->OnDirectionChanged();
+  EXPECT_TRUE(view_.templates.empty());
+  EXPECT_TRUE(view_.rows.empty());
+  EXPECT_FALSE(view_.IsEnabled(kIdcEdit));
+  EXPECT_FALSE(view_.IsEnabled(kIdcDelete));
+  EXPECT_TRUE(view_.IsEnabled(kIdcInsert));
+  EXPECT_EQ(view_.hint, KeywordEditorText(kIdsNoWordSelected));
+}
+
 TEST_F(KeywordEditorDialogTest, CancelAfterApplyKeepsWhatApplyWrote) {
   OpenSample();
   ShowTemplate("LAW");

@@ -7,7 +7,7 @@ const char kKeywordEditorXrc[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
   <object class="wxDialog" name="KeywordEditorDialog">
     <title>Настройка определения шаблона тематики по ключевыс словам</title>
-    <style>wxCAPTION|wxSYSTEM_MENU</style>
+    <style>wxCAPTION|wxSYSTEM_MENU|wxCLOSE_BOX</style>
     <font>
       <size>8</size>
       <face>Vorlex Helv Cyr</face>

@@ -118,9 +118,11 @@ void KeywordEditorWindow::BindHandlers(wxDialog& dialog) {
 }
 
 // The control never takes the text itself: the logic sets the accepted
-// (normalised) text.
+// (normalised) text. An edit that loses the focus and is vetoed is reported
+// a second time, as cancelled: only the first report of an edit counts.
 void KeywordEditorWindow::OnEndLabelEdit(wxListEvent& event) {
   event.Veto();
+  if (!logic_.editing()) return;
   std::optional<std::string> text;
   if (!event.IsEditCancelled()) text = AnsiFromWx(event.GetLabel());
   logic_.OnEndEdit(static_cast<int>(event.GetIndex()), text);

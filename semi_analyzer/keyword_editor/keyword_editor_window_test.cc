@@ -108,6 +108,7 @@ TEST_F(KeywordEditorWindowTest, InsertedWordReachesTheStoreOnApply) {
            ran = true;
            EXPECT_EQ(Utf8(d.GetTitle()),
                      "Настройка определения шаблона тематики по ключевыс словам");
+           EXPECT_TRUE(d.HasFlag(wxCLOSE_BOX)) << "the system menu's close box";
            EXPECT_EQ(d.GetClientSize(), d.ConvertDialogToPixels(wxSize(289, 189)));
            auto* directions = dynamic_cast<wxChoice*>(d.FindWindow(XrcId(kDirectionsName)));
            auto* templates = dynamic_cast<wxChoice*>(d.FindWindow(XrcId(kTemplatesName)));
@@ -171,6 +172,32 @@ TEST_F(KeywordEditorWindowTest, RefusedDuplicateShowsTheMessageAndCancelWritesNo
   EXPECT_EQ(window.Run(), wxID_CANCEL);
   EXPECT_EQ(box_title, kKeywordEditorCaption);
   EXPECT_EQ(StoredWords("Медицина"), "врач\r\nсуд");
+}
+
+TEST_F(KeywordEditorWindowTest, AnEditCountsOnlyTheFirstTimeTheListReportsItsEnd) {
+  // The emptied fresh row is kept: the answer to message 107 is No.
+  SetMessageBoxHookForTesting([](std::string_view, std::string_view, UINT) { return IDNO; });
+  KeywordEditorWindow window(store_.get(), kEnRu);
+  WhenModalDialogRuns([&](wxDialog& dialog) {
+    RunDialogSteps(dialog, {[&](wxDialog& d) {
+                              PressDialogButton(d, XrcId(kInsertName));
+                              TypeAndConfirm(d, "");
+                              // The report that follows a vetoed end on a
+                              // lost focus.
+                              wxListCtrl* words = Words(d);
+                              wxListEvent again(wxEVT_LIST_END_LABEL_EDIT, words->GetId());
+                              again.SetEventObject(words);
+                              again.SetIndex(0);
+                              again.SetEditCanceled(true);
+                              words->GetEventHandler()->ProcessEvent(again);
+                            },
+                            [&](wxDialog& d) {
+                              ASSERT_EQ(Words(d)->GetItemCount(), 3) << "No keeps the row";
+                              EXPECT_EQ(Utf8(Words(d)->GetItemText(0)), "");
+                              PressDialogButton(d, wxID_CANCEL);
+                            }});
+  });
+  EXPECT_EQ(window.Run(), wxID_CANCEL);
 }
 
 }  // namespace
