@@ -3,7 +3,7 @@
 # installed layout, builds examples/analyze_file against the prefix and, where the
 # installed program and libraries allow it, sets up the demo installation with the
 # installed program and has the example client choose a template for one demo sample
-# of each direction.
+# of each direction, which must be the template its samples/expected.tsv names.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -109,6 +109,8 @@ run_client() {
   [ -n "$chosen" ] || { echo "$output"; fail "analyze_file $* printed no template for $file"; }
   echo "package check: $label analyzer chose \"$chosen\" for $(basename "$file")" \
        "(expected \"$expected\")"
+  [ -z "$expected" ] || [ "$chosen" = "$expected" ] ||
+    fail "analyze_file $* --dir $dir_id chose \"$chosen\" for $file, expected \"$expected\""
 }
 
 # The directions of data/directions.json: 1 from English ("en-ru"), whose samples the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,52 @@ TEST_F(CliAnalyzeTest, ManyFilesComeBackInInputOrderWithASummary) {
   }
 }
 
+// Former bug: a worker thread that the system refused to start, or memory
+// running out in one, ended the program with an abort.
+TEST_F(CliAnalyzeTest, MoreWorkersThanTheSystemAllowsStillAnswerEveryFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#else
+  constexpr int kFiles = 600;
+  std::string files;
+  for (int i = 0; i < kFiles; ++i) files += " " + Sample("en-ru", "law.txt");
+  // 600 thread stacks do not fit into 2 GB of address space.
+  RunResult result = RunCommand("ulimit -v 2000000 && " + std::string(VORLEX_TMPL_PATH) +
+                                " analyze --json -j " + std::to_string(kFiles) + files);
+  EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 3) << result.exit_code;
+  std::vector<JsonValue> lines = JsonLines(result.output);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kFiles)) << result.output.substr(0, 2000);
+  int chosen = 0;
+  for (const JsonValue& line : lines) chosen += JsonString(line, "template") == "LAW";
+  EXPECT_GT(chosen, 0);
+#endif
+}
+
+// On a terminal the progress bar goes to standard error; results that go to
+// the same terminal start on a line of their own, never behind the bar.
+TEST_F(CliAnalyzeTest, ProgressBarOnATerminalLeavesTheResultLinesWhole) {
+  if (RunCommand("command -v script").exit_code != 0) GTEST_SKIP() << "no script(1)";
+  std::string files;
+  for (int i = 0; i < 5; ++i) files += " " + Sample("en-ru", "law.txt");
+  const std::string command = std::string(VORLEX_TMPL_PATH) + " analyze -j 2" + files;
+  RunResult result = RunCommand("script -qec " + ShellQuoted(command) + " /dev/null");
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_NE(result.output.find("] 5/5"), std::string::npos) << result.output;
+  int results = 0;
+  std::istringstream lines(result.output);
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    // What stays on screen is what follows the last carriage return.
+    const std::string shown = line.substr(line.rfind('\r') == std::string::npos
+                                              ? 0
+                                              : line.rfind('\r') + 1);
+    if (shown.find("template LAW") == std::string::npos) continue;
+    ++results;
+    EXPECT_EQ(shown.find(Sample("en-ru", "law.txt").substr(1, 20)), 0u) << shown;
+  }
+  EXPECT_EQ(results, 5) << result.output;
+}
+
 TEST_F(CliAnalyzeTest, TextsFromStandardInputAndAsAnsiBytes) {
   const std::string russian = "Судья и суд вынесли приговор; суд закрыт.";
   const std::string ansi_file = installation_.Path("ansi.txt");
@@ -171,6 +218,11 @@ TEST_F(CliAnalyzeTest, ExitCodesAndMessages) {
   WriteFileBytes(plain, "nothing of any subject here\n");
   const std::string outside_code_page = installation_.Path("日本.txt");
   WriteFileBytes(outside_code_page, "court judge verdict\n");
+  // With a backslash the analyzer would open <installation>/med/x.txt.
+  fs::create_directories(installation_.Path("med"));
+  WriteFileBytes(installation_.Path("med/x.txt"), "patient doctor surgery hospital\n");
+  const std::string with_backslash = installation_.Path("med\\x.txt");
+  WriteFileBytes(with_backslash, "court judge verdict\n");
   struct Case {
     const char* what;
     std::string arguments;
@@ -189,6 +241,13 @@ TEST_F(CliAnalyzeTest, ExitCodesAndMessages) {
       {"standard input twice", "- -", 2, "only once"},
       {"--ansi with a path outside the code page", "--ansi " + ShellQuoted(outside_code_page), 3,
        "cannot hold"},
+      {"--ansi with a backslash in the path", "--ansi " + ShellQuoted(with_backslash), 3,
+       "has a backslash"},
+      {"a backslash in the path without --ansi", ShellQuoted(with_backslash), 0, "template LAW"},
+      // Initialize takes no direction for the name an analyzer starts with.
+      {"an empty client name", "--client '' " + Sample("en-ru", "law.txt"), 0, "template LAW"},
+      {"a worker count attached to -j", "-j2 " + Sample("en-ru", "law.txt"), 0, "template LAW"},
+      {"a bad worker count attached to -j", "-j0 " + ShellQuoted(plain), 2, "-j needs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,6 +255,70 @@ TEST_F(CliAnalyzeTest, ExitCodesAndMessages) {
     EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
     EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
   }
+}
+
+TEST_F(CliAnalyzeTest, JsonLinesStayValidForAnyFileName) {
+  // File names come from the user: quotes, control characters and bytes that
+  // are not UTF-8 all end up in "file" (and in "message" for a missing one).
+  const std::string names[] = {"say \"law\".txt", "tab\tand\nline.txt", "caf\xE9.txt"};
+  std::string files;
+  for (const std::string& name : names) {
+    WriteFileBytes(installation_.Path(name), "court judge verdict\n");
+    files += " " + ShellQuoted(installation_.Path(name));
+  }
+  files += " " + ShellQuoted(installation_.Path("missing \xFF.txt"));
+  RunResult result = RunVorlexTmpl("analyze --json -j 2" + files);
+  EXPECT_EQ(result.exit_code, 3) << result.output;
+  std::vector<JsonValue> lines = JsonLines(result.output);
+  ASSERT_EQ(lines.size(), 4u) << result.output;
+  EXPECT_NE(JsonString(lines[0], "file").find("say \"law\".txt"), std::string::npos);
+  EXPECT_NE(JsonString(lines[1], "file").find("tab\tand\nline.txt"), std::string::npos);
+  EXPECT_NE(JsonString(lines[2], "file").find("caf\xEF\xBF\xBD.txt"), std::string::npos);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(JsonString(lines[i], "template"), "LAW") << i;
+  EXPECT_EQ(JsonString(lines[3], "status"), "input-error");
+  EXPECT_NE(JsonString(lines[3], "message").find("cannot read"), std::string::npos);
+}
+
+TEST_F(CliAnalyzeTest, AStoreWithoutTemplatesOrDirectionsSaysWhatToDo) {
+  const std::string store = installation_.Path("empty-direction.json");
+  WriteFileBytes(store,
+                 "{\"format\":\"vorlex-template-store\",\"version\":1,\"directions\":["
+                 "{\"dir_id\":1,\"name\":\"E\",\"folder\":\"en-ru\",\"templates\":[]}]}");
+  ASSERT_EQ(RunVorlexTmpl("store import " + ShellQuoted(store)).exit_code, 0);
+  for (const char* kind : {"auto", "semi"}) {
+    SCOPED_TRACE(kind);
+    RunResult result =
+        RunVorlexTmpl(std::string("analyze --kind ") + kind + " " + Sample("en-ru", "law.txt"));
+    EXPECT_EQ(result.exit_code, 3) << result.output;
+    EXPECT_NE(result.output.find("holds no templates"), std::string::npos) << result.output;
+  }
+
+  // Templates without word lists: the semi-automatic analyzer chooses none,
+  // and the user is told where the lists are written.
+  WriteFileBytes(store,
+                 "{\"format\":\"vorlex-template-store\",\"version\":1,\"directions\":["
+                 "{\"dir_id\":1,\"name\":\"E\",\"folder\":\"en-ru\",\"templates\":["
+                 "{\"name\":\"LAW\",\"dictionaries\":[\"LAW\"],\"streams\":{}}]}]}");
+  ASSERT_EQ(RunVorlexTmpl("store import " + ShellQuoted(store)).exit_code, 0);
+  RunResult no_lists = RunVorlexTmpl("analyze --kind semi " + Sample("en-ru", "law.txt"));
+  EXPECT_EQ(no_lists.exit_code, 1) << no_lists.output;
+  EXPECT_NE(no_lists.output.find("vorlex-tmpl keywords --dir 1"), std::string::npos)
+      << no_lists.output;
+
+  // No directions at all: no result, whatever the form of the listing.
+  WriteFileBytes(store, "{\"format\":\"vorlex-template-store\",\"version\":1,\"directions\":[]}");
+  ASSERT_EQ(RunVorlexTmpl("store import " + ShellQuoted(store)).exit_code, 0);
+  for (const char* form : {"", " --json"}) {
+    SCOPED_TRACE(form);
+    RunResult listed = RunVorlexTmpl(std::string("directions") + form);
+    EXPECT_EQ(listed.exit_code, 1) << listed.output;
+    if (*form != '\0') {
+      EXPECT_EQ(JsonLines(listed.output).size(), 1u) << listed.output;
+    }
+  }
+  RunResult analyzed = RunVorlexTmpl("analyze " + Sample("en-ru", "law.txt"));
+  EXPECT_EQ(analyzed.exit_code, 3) << analyzed.output;
+  EXPECT_NE(analyzed.output.find("holds no directions"), std::string::npos) << analyzed.output;
 }
 
 TEST_F(CliAnalyzeTest, DamagedDataGetsAMessageNamingTheFile) {

@@ -146,6 +146,25 @@ TEST(CliInstallTest, UserDataIsKeptUnlessForced) {
   }
 }
 
+TEST(CliInstallTest, ForceReplacesALinkInsteadOfWritingThroughIt) {
+  TempInstallation installation;
+  ASSERT_EQ(RunVorlexTmpl(InstallDemoFrom(kFixture)).exit_code, 0);
+  const std::string elsewhere = installation.Path("elsewhere.txt");
+  const std::string data_file = installation.Path("TDX/DATA/en-ru/MED.bdb");
+  const std::string demo_bytes = ReadFileBytes(data_file);
+  WriteFileBytes(elsewhere, "a file of the user's, outside the data folder");
+  fs::remove(data_file);
+  fs::create_symlink(elsewhere, data_file);
+
+  RunResult kept = RunVorlexTmpl(InstallDemoFrom(kFixture));
+  EXPECT_EQ(kept.exit_code, 3) << kept.output;
+  RunResult forced = RunVorlexTmpl(InstallDemoFrom(kFixture, " --force"));
+  EXPECT_EQ(forced.exit_code, 0) << forced.output;
+  EXPECT_EQ(ReadFileBytes(elsewhere), "a file of the user's, outside the data folder");
+  EXPECT_FALSE(fs::is_symlink(data_file));
+  EXPECT_EQ(ReadFileBytes(data_file), demo_bytes);
+}
+
 TEST(CliInstallTest, BrokenDemoSourceInstallsNothing) {
   struct Case {
     const char* what;
@@ -165,6 +184,16 @@ TEST(CliInstallTest, BrokenDemoSourceInstallsNothing) {
        "../LAW.bdb"},
       {"a direction folder outside the tree", "directions.json",
        "{\"directions\":[{\"dir_id\":1,\"name\":\"x\",\"folder\":\"..\"}]}", "folder"},
+      // A zero byte ends a path: the folder's files would become one file.
+      {"a direction folder with a zero byte", "directions.json",
+       "{\"directions\":[{\"dir_id\":1,\"name\":\"x\",\"folder\":\"en-ru\\u0000\"}]}",
+       "folder"},
+      {"a keyword file name with a control character", "ru-en/infobdb.list",
+       "LAW\x01.bdb\tLAW\tLaw\n", "not a keyword file name"},
+      {"a word list path with a zero byte", "en-ru/templates.json",
+       "{\"templates\":[{\"name\":\"LAW\",\"dictionaries\":[\"LAW\"],"
+       "\"words\":\"words/LAW.txt\\u0000x\"}]}",
+       "\"words\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -125,7 +125,7 @@ std::string Explain(HRESULT hr) {
   } else if (hr == CO_E_DLLNOTFOUND || hr == CO_E_ERRORINDLL) {
     text += ": the component library is missing or does not load (VORLEX_COM_TRACE=1 explains)";
   } else if (hr == kAnalyzerNotInitializedError) {
-    text += ": the analyzer is not initialised (no usable direction: give --dir)";
+    text += ": the analyzer is not initialised";
   } else if (hr == E_FAIL) {
     text += ": failed";
   }
@@ -220,6 +220,9 @@ int Run(const Options& options) {
                  Explain(hr).c_str(), options.dir_id ? "" : " (no direction given: try --dir)");
     return kExitInstallationError;
   }
+  // Initialize takes the direction only when the client name changes; an
+  // analyzer starts with the empty name, so set it again for --client "".
+  if (options.dir_id) analyzer->put_DirID(*options.dir_id);
 
   std::error_code ec;
   const std::filesystem::path file = std::filesystem::absolute(options.file, ec);
@@ -230,7 +233,9 @@ int Run(const Options& options) {
   hr = options.utf8 ? AnalyzeUtf8File(analyzer.get(), file)
                     : analyzer->AnalyzeFile(Bstr(file.string()).get(), nullptr);
   if (FAILED(hr)) {
-    std::fprintf(stderr, "cannot analyse %s: %s\n", options.file.c_str(), Explain(hr).c_str());
+    // Without a direction the analyzer has no keyword sets to load.
+    std::fprintf(stderr, "cannot analyse %s: %s%s\n", options.file.c_str(), Explain(hr).c_str(),
+                 options.dir_id ? "" : " (no direction given: try --dir)");
     return kExitAnalysisError;
   }
 

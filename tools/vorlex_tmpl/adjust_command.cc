@@ -74,6 +74,7 @@ int RunAdjust(const std::vector<std::string>& args) {
   AnalyzerSession session;
   if (!ReadInstalledStore(&store, &error) ||
       (direction = ChooseDirection(store, parsed->Value("--dir"), &error)) == nullptr ||
+      !DirectionHasTemplates(*direction, &error) ||
       !session.Open(kind, parsed->Value("--client").value_or("vorlex-tmpl"), direction->dir_id, "",
                     &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -16,6 +16,7 @@
 #include "tools/vorlex_tmpl/batch_analysis.h"
 #include "tools/vorlex_tmpl/command_line.h"
 #include "tools/vorlex_tmpl/commands.h"
+#include "tools/vorlex_tmpl/demo_content.h"
 #include "tools/vorlex_tmpl/direction_choice.h"
 #include "tools/vorlex_tmpl/direction_data.h"
 
@@ -108,9 +109,19 @@ int RunAnalyze(const std::vector<std::string>& args) {
   StoreContent store;
   const StoreDirection* direction = nullptr;
   if (!ReadInstalledStore(&store, &error) ||
-      (direction = ChooseDirection(store, parsed->Value("--dir"), &error)) == nullptr) {
+      (direction = ChooseDirection(store, parsed->Value("--dir"), &error)) == nullptr ||
+      !DirectionHasTemplates(*direction, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return kExitInstallationError;
+  }
+  if (kind == AnalyzerKind::kSemi &&
+      std::none_of(direction->templates.begin(), direction->templates.end(),
+                   [](const StoreTemplate& item) { return item.streams.count(kWordsStreamName); })) {
+    std::fprintf(stderr,
+                 "note: no template of direction %d has a word list (\"%s\"), so the "
+                 "semi-automatic analyzer has nothing to match; write them with `vorlex-tmpl "
+                 "keywords --dir %d`\n",
+                 direction->dir_id, kWordsStreamName, direction->dir_id);
   }
   KeywordExplainer explainer;
   if (kind == AnalyzerKind::kAuto || explain) {
@@ -156,7 +167,12 @@ int RunAnalyze(const std::vector<std::string>& args) {
              if (options.progress) std::fflush(stdout);
              if (result.outcome.status == AnalysisStatus::kInputError ||
                  result.outcome.status == AnalysisStatus::kFailed) {
-               if (json) std::fprintf(stderr, "%s\n", result.outcome.message.c_str());
+               // Standard output first, so that with 2>&1 the message never
+               // lands inside a JSON line.
+               if (json) {
+                 std::fflush(stdout);
+                 std::fprintf(stderr, "%s\n", result.outcome.message.c_str());
+               }
                some_unreadable = true;
              }
              some_without_template |= result.outcome.status == AnalysisStatus::kNone;

@@ -87,6 +87,17 @@ bool AnalyzerSession::Open(AnalyzerKind kind, const std::string& client, std::in
     analyzer_.reset();
     return false;
   }
+  // Initialize takes the direction only when the client name changes, and
+  // an analyzer starts with the empty name: for an empty --client it would
+  // keep DirID 0 and fail every analysis. put_DirID with the value it holds
+  // already changes nothing.
+  hr = analyzer_->put_DirID(dir_id);
+  if (FAILED(hr)) {
+    *error = std::string("the ") + AnalyzerKindName(kind) + " analyzer refuses direction " +
+             std::to_string(dir_id) + ": " + HresultText(hr);
+    analyzer_.reset();
+    return false;
+  }
   if (!default_template.empty()) {
     ScopedBstr name(BstrFromUtf8(default_template));
     analyzer_->put_DefaultTemplate(name.get());

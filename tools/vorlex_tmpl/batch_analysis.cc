@@ -1,5 +1,7 @@
 #include "tools/vorlex_tmpl/batch_analysis.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/codepage/codepage.h"
@@ -54,6 +57,15 @@ BatchResult AnalyzeOne(AnalyzerSession& session, const BatchInput& input,
                                "without --ansi, or rename it";
       return result;
     }
+    // The analyzer takes the path as a Windows one: a backslash in a host
+    // name would become a folder separator and name another file.
+    if (path.find('\\') != std::string::npos) {
+      result.outcome.status = AnalysisStatus::kInputError;
+      result.outcome.message = "the path of " + input.label +
+                               " has a backslash, which an analyzer reads as a folder "
+                               "separator; analyse it without --ansi, or rename it";
+      return result;
+    }
     result.outcome = session.AnalyzeFile(path);
     UINT limit = 0;
     if (session.analyzer()->get_RecommendedTextLength(&limit) == S_OK && limit != 0 &&
@@ -75,6 +87,11 @@ void DrawProgress(std::size_t done, std::size_t total) {
   std::fflush(stderr);
 }
 
+void EraseProgress() {
+  std::fprintf(stderr, "\r%*s\r", kProgressWidth + 24, "");
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
@@ -89,14 +106,22 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     AnalyzerSession own;
     std::string open_error;
-    if (session == nullptr && open(&own, &open_error)) session = &own;
-    for (std::size_t i; (i = next.fetch_add(1)) < inputs.size();) {
+    // No exception may leave a thread (that would end the program): one
+    // that stops an input (memory running out) fails that input only.
+    try {
+      if (session == nullptr && open(&own, &open_error)) session = &own;
+    } catch (const std::exception&) {
+    }
+    // A worker without a session takes no input: the first worker always
+    // has one, so every input is still analysed.
+    for (std::size_t i; session != nullptr && (i = next.fetch_add(1)) < inputs.size();) {
       BatchResult result;
-      if (session != nullptr) {
+      try {
         result = AnalyzeOne(*session, inputs[i], options);
-      } else {
+      } catch (const std::exception& failure) {
+        result = BatchResult();
         result.outcome.status = AnalysisStatus::kFailed;
-        result.outcome.message = open_error;
+        result.outcome.message = failure.what();
       }
       std::lock_guard<std::mutex> lock(mutex);
       results[i] = std::move(result);
@@ -106,10 +131,23 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
     CoUninitialize();
   };
   // Every worker has a thread of its own, so that this one only delivers.
+  // A thread that cannot be started (too many for the system's limits)
+  // leaves its share to the others; when not even the first starts, this
+  // thread does all the work before it delivers.
   std::vector<std::thread> threads;
-  threads.emplace_back(work, &first);
-  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, nullptr);
+  threads.reserve(workers);
+  try {
+    threads.emplace_back(work, &first);
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, nullptr);
+  } catch (const std::system_error&) {
+    if (threads.empty()) work(&first);
+  }
 
+  // When the results go to the same terminal as the bar, the bar is taken
+  // off before each result and drawn again after it, so that no result
+  // line starts behind the bar.
+  const bool results_on_terminal = options.progress && isatty(STDOUT_FILENO);
+  bool bar_shown = false;
   auto last_draw = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     BatchResult result;
@@ -119,14 +157,20 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
       result = std::move(*results[i]);
       results[i].reset();
     }
+    if (bar_shown && results_on_terminal) {
+      EraseProgress();
+      bar_shown = false;
+    }
     deliver(i, result);
     const auto now = std::chrono::steady_clock::now();
-    if (options.progress &&
-        (now - last_draw > std::chrono::milliseconds(100) || i + 1 == inputs.size())) {
+    if (options.progress && (results_on_terminal || i + 1 == inputs.size() ||
+                             now - last_draw > std::chrono::milliseconds(100))) {
+      if (results_on_terminal) std::fflush(stdout);
       DrawProgress(i + 1, inputs.size());
+      bar_shown = true;
       last_draw = now;
     }
   }
   for (std::thread& thread : threads) thread.join();
-  if (options.progress) std::fprintf(stderr, "\r%*s\r", kProgressWidth + 24, "");
+  if (bar_shown) EraseProgress();
 }

@@ -36,7 +36,8 @@ using OpenSession = std::function<bool(AnalyzerSession* session, std::string* er
 // Runs every input on `workers` threads (at least 1): the first works with
 // `first` (opened by the caller), each other opens its own with `open`, so
 // that the analyzers load their keyword sets side by side. A worker whose
-// session does not open reports its inputs as failed with the reason.
+// session does not open (or whose thread does not start) leaves its share
+// to the others.
 // `deliver` runs on the calling thread, once per input, in input order.
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,

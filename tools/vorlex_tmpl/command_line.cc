@@ -7,6 +7,12 @@ std::optional<ParsedArguments> ParsedArguments::Parse(const std::vector<std::str
   bool only_positional = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
+    // A short option with its value attached, as in "-j4".
+    if (!only_positional && word.size() > 2 && word[0] == '-' && word[1] != '-' &&
+        known.options.count(word.substr(0, 2))) {
+      parsed.values_[word.substr(0, 2)] = word.substr(2);
+      continue;
+    }
     if (only_positional || word == "-" ||
         (word.rfind("--", 0) != 0 && !known.flags.count(word) && !known.options.count(word))) {
       parsed.positional_.push_back(word);

@@ -24,7 +24,8 @@ class ParsedArguments {
  public:
   // Parses `args` (the words after the subcommand). Words that do not start
   // with "--" are positional unless they are a known flag or option ("/u",
-  // "-j"). On a word that starts with "--" and is neither a known flag nor
+  // "-j"); a known short option may carry its value attached ("-j4"). On a
+  // word that starts with "--" and is neither a known flag nor
   // option, or an option without its value, returns nullopt and sets `error`.
   static std::optional<ParsedArguments> Parse(const std::vector<std::string>& args,
                                               const OptionSpec& known, std::string* error);

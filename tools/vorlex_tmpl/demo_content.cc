@@ -26,16 +26,27 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text;
 }
 
-// A plain file or folder name: not empty, no separator, not "." or "..".
+// No control character: a zero byte would end the path early (a folder
+// name "x\0" would make the folder's files one file named "x").
+bool HasNoControlCharacter(std::string_view name) {
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+// A plain file or folder name: not empty, no separator, not "." or "..",
+// no control character.
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\") == std::string_view::npos;
+         name.find_first_of("/\\") == std::string_view::npos && HasNoControlCharacter(name);
 }
 
 // A relative path below the current folder: no leading separator, no ".."
-// component, no backslash.
+// component, no backslash, no control character.
 bool IsInsideTree(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      !HasNoControlCharacter(path))
     return false;
   for (const fs::path& part : fs::path(path)) {
     if (part == "..") return false;

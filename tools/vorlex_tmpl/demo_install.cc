@@ -38,6 +38,12 @@ Existing CompareWithFile(const std::string& path, const std::string& bytes) {
 bool WriteDataFile(const PlannedFile& planned) {
   std::error_code ec;
   fs::create_directories(fs::path(planned.host_path).parent_path(), ec);
+  // What --force replaces is the entry itself: a symbolic link there is
+  // removed, never written through to whatever it points at.
+  std::error_code missing;
+  if (!ec && fs::is_symlink(fs::symlink_status(planned.host_path, missing))) {
+    fs::remove(planned.host_path, ec);
+  }
   std::string error;
   if (ec || !WriteHostFile(planned.host_path, planned.file->bytes, &error)) {
     std::fprintf(stderr, "cannot write %s: %s\n", planned.host_path.c_str(),

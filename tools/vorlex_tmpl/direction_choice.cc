@@ -36,3 +36,12 @@ const StoreDirection* ChooseDirection(const StoreContent& content,
            "\"; `vorlex-tmpl directions` lists them";
   return nullptr;
 }
+
+bool DirectionHasTemplates(const StoreDirection& direction, std::string* error) {
+  if (!direction.templates.empty()) return true;
+  *error = "direction " + std::to_string(direction.dir_id) + " (" + direction.name +
+           ") holds no templates in the template store " + TemplateStorePath() +
+           ", so no template can be chosen; add some with `vorlex-tmpl store import FILE.json` "
+           "or `vorlex-tmpl install --demo --force`";
+  return false;
+}

@@ -16,3 +16,7 @@ bool ReadInstalledStore(StoreContent* content, std::string* error);
 // *error when there is none.
 const StoreDirection* ChooseDirection(const StoreContent& content,
                                       const std::optional<std::string>& choice, std::string* error);
+
+// True when the direction has templates to choose from; else false with
+// *error saying how to give it some (an analysis could only answer "none").
+bool DirectionHasTemplates(const StoreDirection& direction, std::string* error);

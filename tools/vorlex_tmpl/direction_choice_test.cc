@@ -41,4 +41,16 @@ TEST(DirectionChoiceTest, AnEmptyStoreSaysWhatToDo) {
   EXPECT_NE(error.find("install --demo"), std::string::npos) << error;
 }
 
+TEST(DirectionChoiceTest, ADirectionWithoutTemplatesSaysWhatToDo) {
+  StoreDirection direction{4, "Пусто", "empty", {}};
+  std::string error;
+  EXPECT_FALSE(DirectionHasTemplates(direction, &error));
+  EXPECT_NE(error.find("direction 4 (Пусто) holds no templates"), std::string::npos) << error;
+  EXPECT_NE(error.find("store import"), std::string::npos) << error;
+  direction.templates.push_back({"LAW", {"LAW"}, {}});
+  error.clear();
+  EXPECT_TRUE(DirectionHasTemplates(direction, &error));
+  EXPECT_TRUE(error.empty());
+}
+
 }  // namespace

@@ -31,16 +31,17 @@ bool ReadDirectionData(const StoreDirection& direction, DirectionData* data, std
   }
   data->folder_path = AnsiFromUtf8(tdx + "DATA\\" + direction.folder + "\\");
   const std::string info_path = data->folder_path + kTemplateInfoFileName;
+  // Host paths are UTF-8 already (HostPath converts each component).
   const std::string info_host = HostPath(info_path);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(info_host, ec)) {
-    *error = "the template information file " + Utf8FromAnsi(info_host) + " of direction " +
+    *error = "the template information file " + info_host + " of direction " +
              std::to_string(direction.dir_id) + " is missing" + kReinstallAdvice;
     return false;
   }
   CDynamicArray<TemplateEntry> entries;
   if (!ReadTemplateInfoFile(info_path, &entries)) {
-    *error = "the template information file " + Utf8FromAnsi(info_host) +
+    *error = "the template information file " + info_host +
              " is damaged (not a valid \"infobdb.tdx\": wrong size, header or trailer)" +
              kReinstallAdvice;
     return false;
@@ -50,8 +51,8 @@ bool ReadDirectionData(const StoreDirection& direction, DirectionData* data, std
     const TemplateEntry& entry = entries.ElementAt(i);
     const std::string keyword_host = HostPath(data->folder_path + entry.keyword_file_name);
     if (!std::filesystem::is_regular_file(keyword_host, ec)) {
-      *error = "the keyword file " + Utf8FromAnsi(keyword_host) + " (dictionary " +
-               Utf8FromAnsi(entry.name_tag) + ", listed in " + Utf8FromAnsi(info_host) +
+      *error = "the keyword file " + keyword_host + " (dictionary " +
+               Utf8FromAnsi(entry.name_tag) + ", listed in " + info_host +
                ") is missing" + kReinstallAdvice;
       return false;
     }

@@ -32,12 +32,12 @@ int Build(const std::string& list_path, const std::string& out_path) {
   std::vector<TemplateEntry> entries;
   if (!ParseTemplateInfoList(text, &entries, &error)) {
     std::fprintf(stderr, "%s: %s\n", list_path.c_str(), error.c_str());
-    return kExitUsage;
+    return kExitInstallationError;
   }
   std::vector<std::uint8_t> bytes;
   if (WriteTemplateInfo(entries, &bytes) != TemplateInfoWriteStatus::kOk) {
     std::fprintf(stderr, "%s: a field is longer than 128 bytes\n", list_path.c_str());
-    return kExitUsage;
+    return kExitInstallationError;
   }
   if (!WriteHostFile(out_path, std::string(bytes.begin(), bytes.end()), &error)) {
     std::fprintf(stderr, "cannot write %s: %s\n", out_path.c_str(), error.c_str());

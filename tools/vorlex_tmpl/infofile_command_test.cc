@@ -60,7 +60,8 @@ TEST_F(InfofileCommandTest, Refusals) {
     SCOPED_TRACE(c.name);
     const RunResult result =
         RunTool("build " + Write("bad.txt", c.list) + " " + installation_.Path("out.tdx"));
-    EXPECT_EQ(result.exit_code, 2);
+    // A malformed list is an input error, not a usage error.
+    EXPECT_EQ(result.exit_code, 3);
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
   }
   // Exactly 128 bytes fit.

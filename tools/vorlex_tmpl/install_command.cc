@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "folders/product_registry.h"
+#include "platform/codepage/codepage.h"
 #include "platform/com/self_registration.h"
 #include "platform/fs/installation.h"
 #include "template_store/store_database.h"
@@ -94,6 +95,16 @@ int RunInstall(const std::vector<std::string>& args) {
   if (auto root = parsed->Value("--root")) UseInstallationRoot(*root);
   const fs::path root = InstallationFolder();
   const bool force = parsed->Has("--force");
+  // The folders are registry values in the ANSI code page, and every path
+  // the components build starts from them: a folder name the code page
+  // cannot hold would be recorded with '?' and found by nothing.
+  if (Utf8FromAnsi(AnsiFromUtf8(root.string())) != root.string()) {
+    std::fprintf(stderr,
+                 "the installation folder %s has characters that code page %u cannot hold; "
+                 "choose another one with --root DIR (or VORLEX_HOME)\n",
+                 root.c_str(), GetACP());
+    return kExitInstallationError;
+  }
 
   // The demo is read and compiled first, so that a broken source changes
   // nothing in the installation.

@@ -1,6 +1,7 @@
 // vorlex-tmpl: the project's command-line program; one subcommand per job.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,15 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args(argv + 2, argv + argc);
   for (const Subcommand& command : kSubcommands) {
-    if (std::strcmp(argv[1], command.name) == 0) return command.run(args);
+    if (std::strcmp(argv[1], command.name) != 0) continue;
+    // Nothing is meant to throw here; should memory run out, the user gets
+    // a message and an exit code rather than an abort.
+    try {
+      return command.run(args);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "vorlex-tmpl %s stopped: %s\n", command.name, failure.what());
+      return kExitInstallationError;
+    }
   }
   std::fprintf(stderr, "unknown command \"%s\"\n", argv[1]);
   PrintUsage(stderr);

@@ -25,14 +25,14 @@ int Import(const std::string& path) {
   std::string json;
   std::string error;
   if (!ReadHostFile(path, &json, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return kExitNoResult;
+    std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
+    return kExitInstallationError;
   }
   StoreContent content;
   if (!StoreContentFromJson(json, &content, &error)) {
     std::fprintf(stderr, "%s:%s\nnothing was imported\n", path.c_str(),
                  error.c_str() + (error.rfind("line ", 0) == 0 ? 5 : 0));
-    return kExitNoResult;
+    return kExitInstallationError;
   }
   const std::string store = TemplateStorePath();
   const StoreStatus status = WriteStoreContent(store, content);
@@ -59,12 +59,12 @@ int Export(const std::string* path) {
   const std::string json = StoreContentToJson(content);
   if (path == nullptr) {
     std::fwrite(json.data(), 1, json.size(), stdout);
-    return std::fflush(stdout) == 0 ? kExitOk : kExitNoResult;
+    return std::fflush(stdout) == 0 ? kExitOk : kExitInstallationError;
   }
   std::string error;
   if (!WriteHostFile(*path, json, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return kExitNoResult;
+    std::fprintf(stderr, "cannot write %s: %s\n", path->c_str(), error.c_str());
+    return kExitInstallationError;
   }
   return kExitOk;
 }

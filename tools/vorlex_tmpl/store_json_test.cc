@@ -176,13 +176,15 @@ TEST(StoreCommandTest, BadInputOrADamagedStoreChangesNothing) {
   bad.replace(bad.find("\"dir_id\": 3"), 11, "\"dir_id\": 7");
   std::ofstream(input, std::ios::binary | std::ios::trunc) << bad;
   RunResult refused = RunTool("store import " + input);
-  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.exit_code, 3);
   EXPECT_EQ(refused.output, input +
                                 ":29: directions[1].dir_id: another direction has the same "
                                 "dir_id\nnothing was imported\n");
   EXPECT_TRUE(FileBytes(TemplateStorePath()) == before);
 
-  EXPECT_EQ(RunTool("store import " + root + "/missing.json").exit_code, 1);
+  // Input errors exit with 3, as everywhere in the program.
+  EXPECT_EQ(RunTool("store import " + root + "/missing.json").exit_code, 3);
+  EXPECT_EQ(RunTool("store export " + root + "/no-such-folder/out.json").exit_code, 3);
   EXPECT_EQ(RunTool("store").exit_code, 2);
   EXPECT_EQ(RunTool("store import").exit_code, 2);
   EXPECT_EQ(RunTool("store export a b").exit_code, 2);

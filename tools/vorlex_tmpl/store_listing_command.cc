@@ -59,7 +59,8 @@ int RunDirections(const std::vector<std::string>& args) {
              ",\"templates\":" + std::to_string(d.templates.size()) + "}";
     }
     std::printf("%s]}\n", out.c_str());
-    return kExitOk;
+    // The exit code does not depend on the form of the output.
+    return content.directions.empty() ? kExitNoResult : kExitOk;
   }
   if (content.directions.empty()) {
     std::fputs(

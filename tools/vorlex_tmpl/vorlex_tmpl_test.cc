@@ -1,6 +1,7 @@
 // Runs the built vorlex-tmpl program against a temporary installation.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,13 @@ TEST(VorlexTmplTest, ExitCodes) {
     RunResult result = RunTool(row.arguments);
     EXPECT_EQ(result.exit_code, row.exit_code) << result.output;
   }
+  // The folders are recorded in the ANSI code page, which holds Cyrillic
+  // but no Japanese.
+  RunResult refused = RunTool("install --root " + installation.Path("日本"));
+  EXPECT_EQ(refused.exit_code, 3) << refused.output;
+  EXPECT_NE(refused.output.find("cannot hold"), std::string::npos) << refused.output;
+  EXPECT_FALSE(std::filesystem::exists(installation.Path("日本")));
+  EXPECT_EQ(RunTool("install --root " + installation.Path("Юрист")).exit_code, 0);
 }
 
 }  // namespace
