@@ -6,9 +6,8 @@ namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
-// The length of the well-formed UTF-8 sequence at the start of `text`
-// (lead byte >= 0x80), or 0 when it is not one (stray continuation byte,
-// truncated or overlong sequence, encoded surrogate, above U+10FFFF).
+}  // namespace
+
 std::size_t Utf8SequenceLength(std::string_view text) {
   const unsigned char lead = static_cast<unsigned char>(text[0]);
   std::size_t length;
@@ -31,8 +30,6 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
   return length;
 }
-
-}  // namespace
 
 std::string JsonQuote(std::string_view utf8) {
   std::string out = "\"";

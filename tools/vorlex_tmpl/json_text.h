@@ -10,3 +10,9 @@
 // host paths, a damaged store's texts) become U+FFFD, so the result is
 // always valid JSON.
 std::string JsonQuote(std::string_view utf8);
+
+// The length of the well-formed UTF-8 sequence at the start of `text`
+// (which starts with a byte >= 0x80), or 0 when it is not one: a stray
+// continuation byte, a truncated or overlong sequence, an encoded
+// surrogate, a value above U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <utility>
 
+#include "tools/vorlex_tmpl/json_text.h"
+
 namespace cli_json {
 namespace {
 
@@ -157,28 +159,8 @@ class Parser {
 
   // One well-formed UTF-8 sequence copied from the text.
   bool CopyUtf8(std::string* out) {
-    const auto lead = static_cast<unsigned char>(text_[at_]);
-    int length;
-    char32_t minimum;
-    char32_t c;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, minimum = 0x80, c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, minimum = 0x800, c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, minimum = 0x10000, c = lead & 0x07;
-    } else {
-      return Error("text that is not UTF-8");
-    }
-    if (at_ + length > text_.size()) return Error("text that is not UTF-8");
-    for (int i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text_[at_ + i]);
-      if ((next & 0xC0) != 0x80) return Error("text that is not UTF-8");
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      return Error("text that is not UTF-8");
-    }
+    const std::size_t length = Utf8SequenceLength(text_.substr(at_));
+    if (length == 0) return Error("text that is not UTF-8");
     out->append(text_.substr(at_, length));
     at_ += length;
     return true;
