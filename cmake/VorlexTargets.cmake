@@ -7,6 +7,27 @@ function(vorlex_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
+# vorlex_add_display_test(NAME SOURCES... [LIBS ...] [OWN_LEAK_SUPPRESSIONS])
+#   A GoogleTest program that shows dialogs: linked with wxWidgets, each case
+#   run under its own X server when xvfb-run is there (without one, and
+#   without a display, the cases skip), with the leak sanitizer's
+#   suppressions for the toolkit's system libraries unless the program
+#   brings its own.
+function(vorlex_add_display_test name)
+  cmake_parse_arguments(ARG "OWN_LEAK_SUPPRESSIONS" "" "SOURCES;LIBS" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${XVFB_RUN} -a)
+  endif()
+  set(sources ${ARG_SOURCES})
+  if(NOT ARG_OWN_LEAK_SUPPRESSIONS)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/platform/ui/toolkit_leak_suppressions_for_testing.cc)
+  endif()
+  vorlex_add_test(${name} SOURCES ${sources} LIBS ${ARG_LIBS} ${wxWidgets_LIBRARIES})
+  target_include_directories(${name} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${name} PRIVATE ${wxWidgets_DEFINITIONS})
+endfunction()
+
 # vorlex_add_component(NAME SOURCES... [LIBS ...])
 #   A component library: a shared library that exports exactly the four
 #   server entry points (DllRegisterServer, DllUnregisterServer,
