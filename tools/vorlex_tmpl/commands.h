@@ -30,5 +30,5 @@ void UseInstallationRoot(const std::string& root);
 // `usage` to standard output on --help (kExitOk) or to standard error on a
 // usage error or a positional word (kExitUsage), and applies --root. A
 // negative result means go on with *parsed; else it is the exit code.
-int ParseOptionsOnly(const std::vector<std::string>& args, const OptionSpec& spec,
+int ParseOptionsOnly(const std::vector<std::string>& args, const OptionSpec& known,
                      const char* usage, std::optional<ParsedArguments>* parsed);

@@ -61,10 +61,10 @@ void UseInstallationRoot(const std::string& root) {
   setenv("VORLEX_HOME", (ec ? fs::path(root) : absolute).lexically_normal().c_str(), 1);
 }
 
-int ParseOptionsOnly(const std::vector<std::string>& args, const OptionSpec& spec,
+int ParseOptionsOnly(const std::vector<std::string>& args, const OptionSpec& known,
                      const char* usage, std::optional<ParsedArguments>* parsed) {
   std::string error;
-  *parsed = ParsedArguments::Parse(args, spec, &error);
+  *parsed = ParsedArguments::Parse(args, known, &error);
   if (*parsed && (*parsed)->Has("--help")) {
     std::fputs(usage, stdout);
     return kExitOk;
