@@ -49,7 +49,7 @@ function(vorlex_add_component name)
 endfunction()
 
 # Writes lib/components.list: the file names of the component libraries
-# that an installation registers (see tools/vorlex_tmpl/component_manifest.h).
+# that an installation registers (see tools/vorlex_tmpl/data/component_manifest.h).
 function(vorlex_write_component_manifest)
   get_property(components GLOBAL PROPERTY VORLEX_COMPONENTS)
   set(content "")

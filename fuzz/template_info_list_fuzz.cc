@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "auto_analyzer/template_info_format.h"
-#include "tools/vorlex_tmpl/template_info_list.h"
+#include "tools/vorlex_tmpl/data/template_info_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

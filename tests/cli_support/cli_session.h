@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/run_command.h"
-#include "tools/vorlex_tmpl/json_value.h"
+#include "tools/vorlex_tmpl/json/json_value.h"
 
 // Runs "vorlex-tmpl ARGUMENTS" (a shell command line: quote what needs it).
 RunResult RunVorlexTmpl(const std::string& arguments);

@@ -1,0 +1,80 @@
+#include "platform/fs/atomic_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+AtomicWriteResult Failure(const std::string& what, const std::string& path, int error) {
+  return {false, what + " " + path + ": " + std::strerror(error)};
+}
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SyncParentFolder(const std::string& path) {
+  const int fd = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view content,
+                                      mode_t mode) {
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    return {false, "cannot replace " + path + ": not a regular file"};
+  }
+  std::string temporary = ParentOf(path) + "/." + NameOf(path) + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return Failure("cannot create a temporary file for", path, errno);
+
+  const mode_t wanted = exists ? (existing.st_mode & 07777) : mode;
+  AtomicWriteResult result;
+  if (::fchmod(fd, wanted) != 0) {
+    result = Failure("cannot set the mode of", temporary, errno);
+  } else if (!WriteAll(fd, content)) {
+    result = Failure("cannot write", temporary, errno);
+  } else if (::fsync(fd) != 0) {
+    result = Failure("cannot sync", temporary, errno);
+  }
+  if (::close(fd) != 0 && result.ok) result = Failure("cannot close", temporary, errno);
+  if (result.ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    result = Failure("cannot rename a temporary file over", path, errno);
+  }
+  if (!result.ok) {
+    ::unlink(temporary.c_str());
+    return result;
+  }
+  if (!SyncParentFolder(path)) return Failure("cannot sync the folder of", path, errno);
+  return result;
+}

@@ -1,0 +1,44 @@
+// Many texts through many analyzers: one AnalyzerSession per worker thread,
+// each worker taking the next input in turn; results are handed back on the
+// calling thread in input order, as soon as each one and all before it are
+// done.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/vorlex_tmpl/batch/analyzer_session.h"
+#include "tools/vorlex_tmpl/report/keyword_explanation.h"
+
+struct BatchInput {
+  std::string label;  // as the user named it ("-" for standard input)
+  std::string path;   // host path; empty for standard input
+  std::string text;   // standard input's bytes (path empty)
+};
+
+struct BatchOptions {
+  bool raw_ansi = false;                        // texts are bytes in the ANSI code page, not UTF-8
+  const KeywordExplainer* explainer = nullptr;  // explain each text when set
+  bool progress = false;                        // draw a progress bar on standard error
+};
+
+struct BatchResult {
+  AnalysisOutcome outcome;
+  std::vector<ExplainedSet> explanation;
+};
+
+// Opens a session for one more worker (on that worker's thread); false
+// with *error when it cannot.
+using OpenSession = std::function<bool(AnalyzerSession* session, std::string* error)>;
+
+// Runs every input on `workers` threads (at least 1): the first works with
+// `first` (opened by the caller), each other opens its own with `open`, so
+// that the analyzers load their keyword sets side by side. A worker whose
+// session does not open (or whose thread does not start) leaves its share
+// to the others.
+// `deliver` runs on the calling thread, once per input, in input order.
+void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
+              const std::vector<BatchInput>& inputs, const BatchOptions& options,
+              const std::function<void(std::size_t, const BatchResult&)>& deliver);

@@ -1,0 +1,47 @@
+#include "tools/vorlex_tmpl/batch/direction_choice.h"
+
+#include <charconv>
+
+#include "template_store/store_database.h"
+
+bool ReadInstalledStore(StoreContent* content, std::string* error) {
+  const std::string path = TemplateStorePath();
+  const StoreStatus status = ReadStoreContent(path, content);
+  if (status == StoreStatus::kOk) return true;
+  *error = "cannot read the template store " + path + ": " + StoreStatusText(status) +
+           "; run `vorlex-tmpl install --demo` or `vorlex-tmpl store import FILE.json`";
+  return false;
+}
+
+const StoreDirection* ChooseDirection(const StoreContent& content,
+                                      const std::optional<std::string>& choice,
+                                      std::string* error) {
+  if (content.directions.empty()) {
+    *error = "the template store " + TemplateStorePath() +
+             " holds no directions; run `vorlex-tmpl install --demo` first";
+    return nullptr;
+  }
+  if (!choice) return &content.directions.front();
+  std::int32_t dir_id = 0;
+  const char* end = choice->data() + choice->size();
+  const auto parsed = std::from_chars(choice->data(), end, dir_id);
+  const bool numeric = !choice->empty() && parsed.ec == std::errc() && parsed.ptr == end;
+  for (const StoreDirection& direction : content.directions) {
+    if (numeric ? direction.dir_id == dir_id
+                : direction.name == *choice || direction.folder == *choice) {
+      return &direction;
+    }
+  }
+  *error = "the template store holds no direction \"" + *choice +
+           "\"; `vorlex-tmpl directions` lists them";
+  return nullptr;
+}
+
+bool DirectionHasTemplates(const StoreDirection& direction, std::string* error) {
+  if (!direction.templates.empty()) return true;
+  *error = "direction " + std::to_string(direction.dir_id) + " (" + direction.name +
+           ") holds no templates in the template store " + TemplateStorePath() +
+           ", so no template can be chosen; add some with `vorlex-tmpl store import FILE.json` "
+           "or `vorlex-tmpl install --demo --force`";
+  return false;
+}

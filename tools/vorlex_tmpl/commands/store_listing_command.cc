@@ -1,0 +1,123 @@
+// vorlex-tmpl directions and templates: what the installation's template
+// store holds.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/commands.h"
+#include "tools/vorlex_tmpl/data/demo_content.h"
+#include "tools/vorlex_tmpl/batch/direction_choice.h"
+#include "tools/vorlex_tmpl/json/json_text.h"
+
+namespace {
+
+constexpr char kDirectionsUsage[] =
+    "usage: vorlex-tmpl directions [--json] [--root DIR]\n"
+    "  Lists the directions of the installation's template store, in store order:\n"
+    "  DirID, folder, number of templates and display name. --json prints\n"
+    "  {\"directions\":[{\"dir_id\":1,\"name\":\"...\",\"folder\":\"...\",\"templates\":N}]}.\n";
+
+constexpr char kTemplatesUsage[] =
+    "usage: vorlex-tmpl templates [--dir DIRID|NAME] [--json] [--root DIR]\n"
+    "  Lists the templates of one direction (default: the store's first) in store\n"
+    "  order: name, dictionaries (most important first) and the number of lines of\n"
+    "  its \"SDBWORDS\" word list (- when it has none). --json prints\n"
+    "  {\"dir_id\":1,\"templates\":[{\"name\":\"...\",\"dictionaries\":[...],\"words\":N}]}\n"
+    "  (\"words\": null without a list).\n";
+
+// Lines of a word list stream (CR LF or LF ends; a last line without an
+// end counts).
+std::size_t CountLines(const std::string& text) {
+  std::size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  if (!text.empty() && text.back() != '\n') ++lines;
+  return lines;
+}
+
+}  // namespace
+
+int RunDirections(const std::vector<std::string>& args) {
+  std::optional<ParsedArguments> parsed;
+  if (int code = ParseOptionsOnly(args, {{"--help", "--json"}, {"--root"}}, kDirectionsUsage,
+                                       &parsed);
+      code >= 0) {
+    return code;
+  }
+  StoreContent content;
+  std::string error;
+  if (!ReadInstalledStore(&content, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitInstallationError;
+  }
+  if (parsed->Has("--json")) {
+    std::string out = "{\"directions\":[";
+    for (std::size_t i = 0; i < content.directions.size(); ++i) {
+      const StoreDirection& d = content.directions[i];
+      out += (i ? "," : "") + std::string("{\"dir_id\":") + std::to_string(d.dir_id) +
+             ",\"name\":" + JsonQuote(d.name) + ",\"folder\":" + JsonQuote(d.folder) +
+             ",\"templates\":" + std::to_string(d.templates.size()) + "}";
+    }
+    std::printf("%s]}\n", out.c_str());
+    // The exit code does not depend on the form of the output.
+    return content.directions.empty() ? kExitNoResult : kExitOk;
+  }
+  if (content.directions.empty()) {
+    std::fputs(
+        "the template store holds no directions; `vorlex-tmpl install --demo` adds the "
+        "demo's\n",
+        stderr);
+    return kExitNoResult;
+  }
+  for (const StoreDirection& d : content.directions) {
+    std::printf("%d\t%s\t%zu templates\t%s\n", d.dir_id, d.folder.c_str(), d.templates.size(),
+                d.name.c_str());
+  }
+  return kExitOk;
+}
+
+int RunTemplates(const std::vector<std::string>& args) {
+  std::optional<ParsedArguments> parsed;
+  if (int code = ParseOptionsOnly(args, {{"--help", "--json"}, {"--root", "--dir"}},
+                                       kTemplatesUsage, &parsed);
+      code >= 0) {
+    return code;
+  }
+  StoreContent content;
+  std::string error;
+  const StoreDirection* direction = nullptr;
+  if (!ReadInstalledStore(&content, &error) ||
+      (direction = ChooseDirection(content, parsed->Value("--dir"), &error)) == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitInstallationError;
+  }
+  if (parsed->Has("--json")) {
+    std::string out = "{\"dir_id\":" + std::to_string(direction->dir_id) + ",\"templates\":[";
+    for (std::size_t i = 0; i < direction->templates.size(); ++i) {
+      const StoreTemplate& t = direction->templates[i];
+      out += (i ? "," : "") + std::string("{\"name\":") + JsonQuote(t.name) + ",\"dictionaries\":[";
+      for (std::size_t k = 0; k < t.dictionaries.size(); ++k)
+        out += (k ? "," : "") + JsonQuote(t.dictionaries[k]);
+      auto words = t.streams.find(kWordsStreamName);
+      out += "],\"words\":" +
+             (words == t.streams.end() ? std::string("null")
+                                       : std::to_string(CountLines(words->second))) +
+             "}";
+    }
+    std::printf("%s]}\n", out.c_str());
+    return kExitOk;
+  }
+  std::printf("direction %d %s: %zu templates\n", direction->dir_id, direction->name.c_str(),
+              direction->templates.size());
+  for (const StoreTemplate& t : direction->templates) {
+    std::string dictionaries;
+    for (const std::string& d : t.dictionaries)
+      dictionaries += (dictionaries.empty() ? "" : ",") + d;
+    auto words = t.streams.find(kWordsStreamName);
+    std::printf("  %-16s %-32s %s\n", t.name.c_str(), dictionaries.c_str(),
+                words == t.streams.end()
+                    ? "-"
+                    : (std::to_string(CountLines(words->second)) + " words").c_str());
+  }
+  return kExitOk;
+}

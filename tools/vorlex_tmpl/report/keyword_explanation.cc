@@ -1,0 +1,86 @@
+#include "tools/vorlex_tmpl/report/keyword_explanation.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/normalize_text.h"
+#include "engine/score_text.h"
+#include "platform/codepage/codepage.h"
+#include "tools/vorlex_tmpl/data/demo_content.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+bool KeywordExplainer::Finish(std::string* error) {
+  if (sets_.EnsureMatcher()) return true;
+  *error = "cannot build the keyword matcher for the explanation (out of memory)";
+  return false;
+}
+
+bool KeywordExplainer::LoadKeywordFiles(std::int32_t dir_id, const DirectionData& data,
+                                        std::string* error) {
+  dir_id_ = dir_id;
+  for (const TemplateEntry& entry : data.entries) {
+    const std::ptrdiff_t existing = sets_.Find(entry.name_tag);
+    const std::size_t index = existing >= 0 ? static_cast<std::size_t>(existing) : sets_.size();
+    auto set =
+        std::make_unique<KeywordSet>(dir_id, static_cast<std::uint32_t>(index), entry.name_tag);
+    const std::string path = data.folder_path + entry.keyword_file_name;
+    if (set->LoadFromFile(path) != kKeywordSetLoaded) {
+      *error = "cannot load the keyword file " + Utf8FromAnsi(path);
+      return false;
+    }
+    sets_.Put(index, std::move(set));
+  }
+  return Finish(error);
+}
+
+bool KeywordExplainer::LoadWordLists(const StoreDirection& direction, std::string* error) {
+  dir_id_ = direction.dir_id;
+  for (const StoreTemplate& item : direction.templates) {
+    auto words = item.streams.find(kWordsStreamName);
+    if (words == item.streams.end()) continue;
+    const std::string tag = AnsiFromUtf8(item.name);
+    const std::ptrdiff_t existing = sets_.Find(tag);
+    const std::size_t index = existing >= 0 ? static_cast<std::size_t>(existing) : sets_.size();
+    auto set =
+        std::make_unique<KeywordSet>(direction.dir_id, static_cast<std::uint32_t>(index), tag);
+    set->LoadFromText(words->second);
+    sets_.Put(index, std::move(set));
+  }
+  return Finish(error);
+}
+
+std::vector<ExplainedSet> KeywordExplainer::Explain(std::string_view ansi_text) const {
+  const std::string text = NormalizeText(ansi_text, dir_id_, kTextMode);
+  std::vector<std::int32_t> scores(std::max<std::size_t>(sets_.size(), 1), 0);
+  std::vector<std::vector<std::string>> words(sets_.size());
+  std::vector<std::set<std::string>> seen(sets_.size());
+  if (!sets_.matcher_valid() || !ScoreText(sets_.matcher(), text, group_weights_, scores))
+    return {};
+  MatchList list;
+  std::size_t position = 0;
+  while (position < text.size() && IsSeparator(text[position])) ++position;
+  while (position < text.size()) {
+    if (!sets_.matcher().FindMatches(text.data() + position, text.size() - position, &list)) break;
+    for (const KeywordMatch& match : list.matches()) {
+      if (match.set_index >= words.size()) continue;
+      std::string word = Utf8FromAnsi(text.substr(position, match.length));
+      if (seen[match.set_index].insert(word).second) words[match.set_index].push_back(word);
+    }
+    while (position < text.size() && !IsSeparator(text[position])) ++position;
+    while (position < text.size() && IsSeparator(text[position])) ++position;
+  }
+  std::vector<ExplainedSet> ranked;
+  for (std::size_t i = 0; i < sets_.size(); ++i) {
+    if (scores[i] <= 0) continue;
+    ranked.push_back({Utf8FromAnsi(sets_.set(i).name_tag()), scores[i], std::move(words[i])});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const ExplainedSet& a, const ExplainedSet& b) {
+    return a.weight > b.weight;
+  });
+  return ranked;
+}

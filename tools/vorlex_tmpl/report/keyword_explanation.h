@@ -1,0 +1,47 @@
+// Why a text got its template: the keyword sets ranked by their weight for
+// the text, with the words of the text that matched each, computed by an
+// engine of the program's own (the static engine library) loaded with the
+// sets the analyzer loads: the direction's keyword files under their name
+// tags (automatic analyzer), or the templates' "SDBWORDS" word lists as
+// keyword source text under the template names (semi-automatic analyzer).
+//
+// After Load, Explain only reads: one explainer may serve many threads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/group_weights.h"
+#include "engine/keyword_set_list.h"
+#include "template_store/store_content.h"
+#include "tools/vorlex_tmpl/data/direction_data.h"
+
+// UTF-8.
+struct ExplainedSet {
+  std::string name_tag;
+  std::int32_t weight = 0;
+  std::vector<std::string> words;  // distinct, in text order
+};
+
+class KeywordExplainer {
+ public:
+  // The automatic analyzer's sets.
+  bool LoadKeywordFiles(std::int32_t dir_id, const DirectionData& data, std::string* error);
+  // The semi-automatic analyzer's sets (as a set of a name tag already
+  // loaded is replaced, a later template of the same name wins).
+  bool LoadWordLists(const StoreDirection& direction, std::string* error);
+
+  // The sets with a weight above 0 for `ansi_text`, highest first (equal
+  // weights in set order).
+  std::vector<ExplainedSet> Explain(std::string_view ansi_text) const;
+
+ private:
+  bool Finish(std::string* error);
+
+  std::int32_t dir_id_ = 0;
+  KeywordSetList sets_;
+  GroupWeights group_weights_ = InitialGroupWeights();
+};
