@@ -1,7 +1,8 @@
-// vorlex-tmpl analyze over a batch: 10,000 texts generated from the demo's
-// keyword vocabulary, analysed by the program with one worker and with one
-// worker per core. Prints the texts per second of each and the scaling
-// ratio. The program runs as a person runs it, against a temporary
+// vorlex-tmpl analyze over a batch: 20,000 texts of about 5 KB generated
+// from the demo's keyword vocabulary, analysed by the program with 1, 2, 4,
+// 8 and one worker per core. Prints the texts per second of each, its
+// speed-up over one worker and the machine's load average before and after
+// (other work on the machine takes cores from the workers). The program runs as a person runs it, against a temporary
 // installation made by install --demo.
 #include <chrono>
 #include <cstdio>
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTexts = 10000;
-constexpr int kWordsPerText = 200;
+constexpr int kTexts = 20000;
+constexpr int kWordsPerText = 800;
 // Out of 100 words of a text, this many come from the keyword vocabulary.
 constexpr int kKeywordShare = 20;
 
@@ -95,7 +96,7 @@ struct Run {
   int exit_code;
 };
 
-// The shell expands the file names (one command line of 10,000 names is
+// The shell expands the file names (one command line of 20,000 names is
 // longer than a single argument of "sh -c" may be).
 Run Analyze(const std::string& jobs, const fs::path& folder) {
   const auto start = Clock::now();
@@ -105,6 +106,14 @@ Run Analyze(const std::string& jobs, const fs::path& folder) {
   int lines = 0;
   for (char c : result.output) lines += c == '\n';
   return {seconds, lines, result.exit_code};
+}
+
+// The first three fields of /proc/loadavg and a line break.
+std::string LoadAverage() {
+  std::istringstream fields(ReadAll("/proc/loadavg"));
+  std::string one, five, fifteen;
+  fields >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen + "\n";
 }
 
 }  // namespace
@@ -127,14 +136,19 @@ int main() {
   WriteTexts(texts, subjects);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
-  std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects)\n", kTexts,
-              kWordsPerText, demo.c_str(), subjects.size());
-  const Run one = Analyze("1", texts);
-  const Run all = Analyze(std::to_string(cores), texts);
-  for (const auto& [label, run] : {std::pair{"-j 1", one}, std::pair{"-j all", all}}) {
-    std::printf("  %-8s %8.2f s  %10.0f texts/s  (exit %d, %d lines)\n", label, run.seconds,
-                kTexts / run.seconds, run.exit_code, run.lines);
+  std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects), %u cores\n",
+              kTexts, kWordsPerText, demo.c_str(), subjects.size(), cores);
+  std::printf("  load average before: %s", LoadAverage().c_str());
+  std::vector<unsigned> worker_counts = {1, 2, 4, 8};
+  if (cores != 1 && cores != 2 && cores != 4 && cores != 8) worker_counts.push_back(cores);
+  double one_seconds = 0;
+  for (unsigned workers : worker_counts) {
+    const Run run = Analyze(std::to_string(workers), texts);
+    if (workers == 1) one_seconds = run.seconds;
+    std::printf("  -j %-3u %8.2f s  %9.0f texts/s  %5.2fx  (exit %d, %d lines)\n", workers,
+                run.seconds, kTexts / run.seconds, one_seconds / run.seconds, run.exit_code,
+                run.lines);
   }
-  std::printf("  scaling with %u cores: %.2fx\n", cores, one.seconds / all.seconds);
+  std::printf("  load average after:  %s", LoadAverage().c_str());
   return 0;
 }
