@@ -2,8 +2,15 @@
 // from the demo's keyword vocabulary, analysed by the program with 1, 2, 4,
 // 8 and one worker per core. Prints the texts per second of each, its
 // speed-up over one worker and the machine's load average before and after
-// (other work on the machine takes cores from the workers). The program runs as a person runs it, against a temporary
+// (other work on the machine takes cores from the workers), and the CPU
+// time per text with its ratio to one worker's: what each worker costs
+// more, whatever the load. The program runs as a person runs it, against a temporary
 // installation made by install --demo.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +25,8 @@
 #include "tests/support/temp_installation.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -92,20 +101,41 @@ void WriteTexts(const fs::path& folder, const std::vector<std::vector<std::strin
 
 struct Run {
   double seconds;
+  double cpu_seconds;  // user and system time of the program, all its threads
   int lines;
   int exit_code;
 };
 
-// The shell expands the file names (one command line of 20,000 names is
-// longer than a single argument of "sh -c" may be).
+// Runs the program in `folder` on every text by its relative name (one
+// argument each, no shell), its output into a file there.
 Run Analyze(const std::string& jobs, const fs::path& folder) {
+  std::vector<std::string> args = {VORLEX_TMPL_PATH, "analyze", "--json", "-j", jobs};
+  for (int i = 0; i < kTexts; ++i) args.push_back("t" + std::to_string(i) + ".txt");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const fs::path output = folder / "output.jsonl";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = Clock::now();
-  RunResult result = RunCommand("cd '" + folder.string() + "' && " + VORLEX_TMPL_PATH +
-                                " analyze --json -j " + jobs + " t*.txt");
+  pid_t child = 0;
+  int status = -1;
+  rusage usage{};
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+      wait4(child, &status, 0, &usage) != child) {
+    status = -1;
+  }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  auto as_seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec * 1e-6; };
   int lines = 0;
-  for (char c : result.output) lines += c == '\n';
-  return {seconds, lines, result.exit_code};
+  for (char c : ReadAll(output)) lines += c == '\n';
+  return {seconds, as_seconds(usage.ru_utime) + as_seconds(usage.ru_stime), lines,
+          status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 // The first three fields of /proc/loadavg and a line break.
@@ -141,12 +171,15 @@ int main() {
   std::printf("  load average before: %s", LoadAverage().c_str());
   std::vector<unsigned> worker_counts = {1, 2, 4, 8};
   if (cores != 1 && cores != 2 && cores != 4 && cores != 8) worker_counts.push_back(cores);
-  double one_seconds = 0;
+  double one_seconds = 0, one_cpu = 0;
   for (unsigned workers : worker_counts) {
     const Run run = Analyze(std::to_string(workers), texts);
     if (workers == 1) one_seconds = run.seconds;
-    std::printf("  -j %-3u %8.2f s  %9.0f texts/s  %5.2fx  (exit %d, %d lines)\n", workers,
-                run.seconds, kTexts / run.seconds, one_seconds / run.seconds, run.exit_code,
+    if (workers == 1) one_cpu = run.cpu_seconds;
+    std::printf("  -j %-3u %6.2f s  %7.0f texts/s  %5.2fx  CPU %5.1f us/text (%4.2fx)  "
+                "(exit %d, %d lines)\n",
+                workers, run.seconds, kTexts / run.seconds, one_seconds / run.seconds,
+                run.cpu_seconds / kTexts * 1e6, run.cpu_seconds / one_cpu, run.exit_code,
                 run.lines);
   }
   std::printf("  load average after:  %s", LoadAverage().c_str());
