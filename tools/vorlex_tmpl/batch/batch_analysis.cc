@@ -159,16 +159,34 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
               const std::function<void(std::size_t, const BatchResult&)>& deliver) {
   ResultSlots results(inputs.size());
   std::atomic<std::size_t> next{0};
+  // Workers open their sessions one after the other, worker w when
+  // `opening` reaches w: opening mostly waits for the registry, which
+  // serves one caller at a time, so side by side they would only queue
+  // there. A worker that finds no input left when its turn comes opens
+  // nothing: a small batch does not pay for analyzers it cannot use.
+  std::atomic<std::size_t> opening{1};
+  auto pass_turn = [&opening] {
+    opening.fetch_add(1, std::memory_order_release);
+    opening.notify_all();
+  };
 
-  auto work = [&](AnalyzerSession* session) {
+  auto work = [&](std::size_t worker, AnalyzerSession* session) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     AnalyzerSession own;
     std::string open_error;
-    // No exception may leave a thread (that would end the program): one
-    // that stops an input (memory running out) fails that input only.
-    try {
-      if (session == nullptr && open(&own, &open_error)) session = &own;
-    } catch (const std::exception&) {
+    if (session == nullptr) {
+      for (std::size_t turn; (turn = opening.load(std::memory_order_acquire)) < worker;) {
+        opening.wait(turn, std::memory_order_acquire);
+      }
+      // No exception may leave a thread (that would end the program): one
+      // that stops an input (memory running out) fails that input only.
+      try {
+        if (next.load(std::memory_order_relaxed) < inputs.size() && open(&own, &open_error)) {
+          session = &own;
+        }
+      } catch (const std::exception&) {
+      }
+      pass_turn();
     }
     // A worker without a session takes no input: the first worker always
     // has one, so every input is still analysed.
@@ -193,10 +211,10 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   std::vector<std::thread> threads;
   threads.reserve(workers);
   try {
-    threads.emplace_back(work, &first);
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, nullptr);
+    threads.emplace_back(work, 0, &first);
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w, nullptr);
   } catch (const std::system_error&) {
-    if (threads.empty()) work(&first);
+    if (threads.empty()) work(0, &first);
   }
 
   // When the results go to the same terminal as the bar, the bar is taken
