@@ -1,19 +1,16 @@
 // The first main road in one process: the automatic analyzer created by
 // class identifier (no provider), Initialize, the first Analyze, which loads
 // 50 compiled keyword files of realistic size, and then Analyze of 10 KB
-// texts. Prints the cold start and the texts per second.
-#include <algorithm>
+// texts. Prints the in-process start and the texts per second. The
+// libraries are registered (and so loaded) before the clock starts: the
+// start of a fresh process is cold_start_bench's.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "auto_analyzer/template_info_file.h"
 #include "bench/keyword_bench_corpus.h"
-#include "engine/compiled_keyword_file.h"
-#include "engine/keyword_set.h"
+#include "bench/keyword_installation.h"
 #include "idl/identifiers.h"
 #include "idl/template_analyzer.h"
 #include "platform/com/bstr_convert.h"
@@ -22,8 +19,6 @@
 #include "platform/com/scoped_bstr.h"
 #include "platform/com/scoped_variant.h"
 #include "platform/com/self_registration.h"
-#include "platform/registry/registry.h"
-#include "template_store/store_database.h"
 #include "tests/support/temp_installation.h"
 
 namespace {
@@ -39,12 +34,6 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-std::string Tag(std::size_t set) {
-  char tag[16];
-  std::snprintf(tag, sizeof tag, "SET%02zu", set);
-  return tag;
-}
-
 bool Prepare(const TempInstallation& installation, const KeywordCorpus& corpus) {
   for (const char* library : {TOPICORE_LIBRARY, TEMPLATE_STORE_LIBRARY, TMPLGUESS_LIBRARY}) {
     std::string error;
@@ -53,39 +42,7 @@ bool Prepare(const TempInstallation& installation, const KeywordCorpus& corpus) 
       return false;
     }
   }
-  std::string tdx = "Z:" + installation.Path("TDX");
-  std::replace(tdx.begin(), tdx.end(), '/', '\\');
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Kestrelon\\Vorlex 5\\Folders", 0, nullptr, 0,
-                      KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  RegSetValueExA(key, "TDX", 0, REG_SZ, reinterpret_cast<const BYTE*>(tdx.c_str()),
-                 static_cast<DWORD>(tdx.size() + 1));
-  RegCloseKey(key);
-
-  const std::filesystem::path data = installation.Path("TDX/DATA/en-ru");
-  std::filesystem::create_directories(data);
-  std::vector<TemplateEntry> entries;
-  StoreDirection direction{kDirId, "English-Russian", "en-ru", {}};
-  for (std::size_t s = 0; s < kSets; ++s) {
-    KeywordSet set(kDirId, 0, "");
-    set.LoadFromText(corpus.sources[s]);
-    const ByteBuffer file = EncodeCompiledKeywordFile(set.dictionary());
-    const std::string name = Tag(s) + ".bdb";
-    std::ofstream(data / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), file.size());
-    entries.push_back({name, Tag(s), "Advice " + Tag(s)});
-    direction.templates.push_back(
-        {"T" + Tag(s), {Tag(s), Tag((s + 1) % kSets), Tag((s + 2) % kSets)}, {}});
-  }
-  std::vector<std::uint8_t> info;
-  if (WriteTemplateInfo(entries, &info) != TemplateInfoWriteStatus::kOk) return false;
-  std::ofstream(data / "infobdb.tdx", std::ios::binary)
-      .write(reinterpret_cast<const char*>(info.data()), info.size());
-  StoreContent content;
-  content.directions = {direction};
-  return WriteStoreContent(TemplateStorePath(), content) == StoreStatus::kOk;
+  return WriteKeywordDirection(installation, corpus, kDirId);
 }
 
 }  // namespace
@@ -131,7 +88,7 @@ int main() {
 
   std::printf("analyzer road: %zu compiled keyword files, %zu lines in all\n", kSets,
               corpus.lines);
-  std::printf("  cold start (create, Initialize, first Analyze with the load): %.1f ms\n",
+  std::printf("  in-process start (create, Initialize, first Analyze with the load): %.1f ms\n",
               cold_seconds * 1e3);
   std::printf("  Analyze of %d texts of %zu bytes: %.1f ms, %.0f texts/s (%d chose a template)\n",
               kTexts, kTextBytes, warm_seconds * 1e3, kTexts / warm_seconds, chosen);

@@ -1,8 +1,16 @@
-// vorlex-tmpl analyze over a batch: 10,000 texts generated from the demo's
-// keyword vocabulary, analysed by the program with one worker and with one
-// worker per core. Prints the texts per second of each and the scaling
-// ratio. The program runs as a person runs it, against a temporary
+// vorlex-tmpl analyze over a batch: 20,000 texts of about 5 KB generated
+// from the demo's keyword vocabulary, analysed by the program with 1, 2, 4,
+// 8 and one worker per core. Prints the texts per second of each, its
+// speed-up over one worker and the machine's load average before and after
+// (other work on the machine takes cores from the workers), and the CPU
+// time per text with its ratio to one worker's: what each worker costs
+// more, whatever the load. The program runs as a person runs it, against a temporary
 // installation made by install --demo.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,10 +26,12 @@
 
 namespace fs = std::filesystem;
 
+extern char** environ;
+
 namespace {
 
-constexpr int kTexts = 10000;
-constexpr int kWordsPerText = 200;
+constexpr int kTexts = 20000;
+constexpr int kWordsPerText = 800;
 // Out of 100 words of a text, this many come from the keyword vocabulary.
 constexpr int kKeywordShare = 20;
 
@@ -91,20 +101,49 @@ void WriteTexts(const fs::path& folder, const std::vector<std::vector<std::strin
 
 struct Run {
   double seconds;
+  double cpu_seconds;  // user and system time of the program, all its threads
   int lines;
   int exit_code;
 };
 
-// The shell expands the file names (one command line of 10,000 names is
-// longer than a single argument of "sh -c" may be).
+// Runs the program in `folder` on every text by its relative name (one
+// argument each, no shell), its output into a file there.
 Run Analyze(const std::string& jobs, const fs::path& folder) {
+  std::vector<std::string> args = {VORLEX_TMPL_PATH, "analyze", "--json", "-j", jobs};
+  for (int i = 0; i < kTexts; ++i) args.push_back("t" + std::to_string(i) + ".txt");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const fs::path output = folder / "output.jsonl";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = Clock::now();
-  RunResult result = RunCommand("cd '" + folder.string() + "' && " + VORLEX_TMPL_PATH +
-                                " analyze --json -j " + jobs + " t*.txt");
+  pid_t child = 0;
+  int status = -1;
+  rusage usage{};
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+      wait4(child, &status, 0, &usage) != child) {
+    status = -1;
+  }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  auto as_seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec * 1e-6; };
   int lines = 0;
-  for (char c : result.output) lines += c == '\n';
-  return {seconds, lines, result.exit_code};
+  for (char c : ReadAll(output)) lines += c == '\n';
+  return {seconds, as_seconds(usage.ru_utime) + as_seconds(usage.ru_stime), lines,
+          status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The first three fields of /proc/loadavg and a line break.
+std::string LoadAverage() {
+  std::istringstream fields(ReadAll("/proc/loadavg"));
+  std::string one, five, fifteen;
+  fields >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen + "\n";
 }
 
 }  // namespace
@@ -127,14 +166,22 @@ int main() {
   WriteTexts(texts, subjects);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
-  std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects)\n", kTexts,
-              kWordsPerText, demo.c_str(), subjects.size());
-  const Run one = Analyze("1", texts);
-  const Run all = Analyze(std::to_string(cores), texts);
-  for (const auto& [label, run] : {std::pair{"-j 1", one}, std::pair{"-j all", all}}) {
-    std::printf("  %-8s %8.2f s  %10.0f texts/s  (exit %d, %d lines)\n", label, run.seconds,
-                kTexts / run.seconds, run.exit_code, run.lines);
+  std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects), %u cores\n",
+              kTexts, kWordsPerText, demo.c_str(), subjects.size(), cores);
+  std::printf("  load average before: %s", LoadAverage().c_str());
+  std::vector<unsigned> worker_counts = {1, 2, 4, 8};
+  if (cores != 1 && cores != 2 && cores != 4 && cores != 8) worker_counts.push_back(cores);
+  double one_seconds = 0, one_cpu = 0;
+  for (unsigned workers : worker_counts) {
+    const Run run = Analyze(std::to_string(workers), texts);
+    if (workers == 1) one_seconds = run.seconds;
+    if (workers == 1) one_cpu = run.cpu_seconds;
+    std::printf("  -j %-3u %6.2f s  %7.0f texts/s  %5.2fx  CPU %5.1f us/text (%4.2fx)  "
+                "(exit %d, %d lines)\n",
+                workers, run.seconds, kTexts / run.seconds, one_seconds / run.seconds,
+                run.cpu_seconds / kTexts * 1e6, run.cpu_seconds / one_cpu, run.exit_code,
+                run.lines);
   }
-  std::printf("  scaling with %u cores: %.2fx\n", cores, one.seconds / all.seconds);
+  std::printf("  load average after:  %s", LoadAverage().c_str());
   return 0;
 }

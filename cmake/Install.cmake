@@ -32,6 +32,9 @@ foreach(platform_library IN ITEMS vxplatform vxui idiomkit)
     list(APPEND vorlex_installed_libraries ${platform_library})
   endif()
 endforeach()
+# The dialog libraries, which the components open from this folder on demand.
+get_property(vorlex_dialog_libraries GLOBAL PROPERTY VORLEX_DIALOG_LIBRARIES)
+list(APPEND vorlex_installed_libraries ${vorlex_dialog_libraries})
 
 set_target_properties(${vorlex_installed_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${vorlex_installed_libraries}

@@ -58,3 +58,21 @@ function(vorlex_write_component_manifest)
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/components.list CONTENT "${content}")
 endfunction()
+
+# vorlex_add_dialog_library(NAME SOURCES... [LIBS ...])
+#   A library of dialogs over wxWidgets that a component opens only when a
+#   dialog is to be shown (platform/ui/ui_library.h), so that the component
+#   itself never links the toolkit. It exports only what its sources mark
+#   visible, and is installed beside the components.
+function(vorlex_add_dialog_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vxui vxplatform ${wxWidgets_LIBRARIES})
+  target_include_directories(${name} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${name} PRIVATE ${wxWidgets_DEFINITIONS})
+  target_link_options(${name} PRIVATE ${VORLEX_NO_UNDEFINED})
+  set_property(GLOBAL APPEND PROPERTY VORLEX_DIALOG_LIBRARIES ${name})
+endfunction()

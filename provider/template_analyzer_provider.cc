@@ -9,8 +9,7 @@
 #include "platform/com/co_create.h"
 #include "platform/com/variant.h"
 #include "platform/ui/message_box_style.h"
-#include "provider/analyzer_choice_dialog.h"
-#include "provider/analyzer_choice_wx_view.h"
+#include "provider/analyzer_choice_launcher.h"
 #include "provider/analyzer_class.h"
 
 std::span<const ComInterfaceEntry> TemplateAnalyzerProvider::Interfaces() {
@@ -52,9 +51,7 @@ HRESULT TemplateAnalyzerProvider::DlgSetup(BSTR Client, VARIANT* varType) {
   Guarded([&] {
     LONG selection = -1;
     if (varType != nullptr && varType->vt != VT_EMPTY) selection = varType->lVal;
-    AnalyzerChoiceDialog dialog(AnsiFromBstr(Client), this);
-    AnalyzerChoiceWxView view;
-    if (dialog.RunModal(view, &selection) == IDOK && varType != nullptr) {
+    if (RunAnalyzerChoice(AnsiFromBstr(Client), this, &selection) == IDOK && varType != nullptr) {
       VariantClear(varType);
       varType->vt = VT_I4;
       varType->lVal = selection;

@@ -29,6 +29,7 @@ echo "package check: installing into a temporary prefix"
 quietly cmake --install "$build" --prefix "$prefix"
 
 for file in bin/vorlex-tmpl lib/libvxplatform.so lib/components.list \
+            lib/libvxui.so lib/libtmplbroker_dialogs.so lib/libtmpladvice_dialogs.so \
             lib/cmake/VorlexTDX/VorlexTDXConfig.cmake \
             lib/cmake/VorlexTDX/VorlexTDXConfigVersion.cmake \
             include/vorlex/idl/template_analyzer_provider.h \

@@ -3,12 +3,10 @@
 #include <mutex>
 #include <utility>
 
-#include <wx/filedlg.h>
-#include <wx/filename.h>
-
 #include "platform/codepage/codepage.h"
 #include "platform/ui/file_filter.h"
-#include "platform/ui/gui.h"
+#include "platform/ui/toolkit_entries.h"
+#include "platform/ui/ui_library.h"
 
 namespace {
 
@@ -23,14 +21,10 @@ FileChooserHook CurrentHook() {
 // The user's choice (a host path, UTF-8); false when cancelled.
 bool AskUser(bool save, std::string_view filter, const std::string& initial_ansi,
              std::string* chosen_utf8) {
-  if (!EnsureGui()) return false;
-  const wxFileName initial(wxString::FromUTF8(Utf8FromAnsi(initial_ansi)));
-  const long style = save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-  wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, initial.GetPath(), initial.GetFullName(),
-                      wxString::FromUTF8(WxWildcardFromWindowsFilter(filter)), style);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  *chosen_utf8 = dialog.GetPath().utf8_str().data();
-  return true;
+  if (!DisplayNamed()) return false;
+  auto* choose = UiLibraryEntry<ChooseFileEntry>(kToolkitLibrary, kChooseFileEntry);
+  return choose != nullptr &&
+         choose(save, std::string(filter).c_str(), initial_ansi.c_str(), chosen_utf8) == 1;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -10,6 +9,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/xrc/xmlres.h>
+
+#include "platform/ui/ui_library.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ class LibraryGuiApp : public wxApp {
     return true;
   }
 };
-
-bool DisplayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
 
 void PrintAssertion(const wxString& file, int line, const wxString& function,
                     const wxString& condition, const wxString& message) {

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "platform/codepage/codepage.h"
-#include "platform/ui/gui.h"
-#include "platform/ui/message_box_dialog.h"
 #include "platform/ui/module_state.h"
+#include "platform/ui/toolkit_entries.h"
+#include "platform/ui/ui_library.h"
 
 namespace {
 
@@ -32,7 +32,14 @@ void PrintUnattended(std::string_view text, std::string_view caption) {
   std::fflush(stderr);
 }
 
-wxString WxFromAnsi(std::string_view text) { return wxString::FromUTF8(Utf8FromAnsi(text)); }
+// The box on the screen: its answer, or kToolkitNotStarted when there is
+// no display or the toolkit's library is missing.
+int ShowOnScreen(void* owner, const std::string& text, const std::string& caption, UINT type) {
+  if (!DisplayNamed()) return kToolkitNotStarted;
+  auto* show = UiLibraryEntry<ShowMessageBoxEntry>(kToolkitLibrary, kShowMessageBoxEntry);
+  if (show == nullptr) return kToolkitNotStarted;
+  return show(owner, text.c_str(), caption.c_str(), type);
+}
 
 // The framework's rule: a box without an icon gets one that fits its buttons.
 UINT WithDefaultIcon(UINT type) {
@@ -63,13 +70,12 @@ int MessageBoxA(void* owner, LPCSTR text, LPCSTR caption, UINT type) {
   const std::string_view caption_view(caption != nullptr ? caption : kDefaultCaption);
 
   if (MessageBoxHook hook = CurrentHook()) return hook(text_view, caption_view, type);
-  if (!EnsureGui()) {
+  const int answer =
+      ShowOnScreen(owner, std::string(text_view), std::string(caption_view), type);
+  if (answer == kToolkitNotStarted) {
     PrintUnattended(text_view, caption_view);
     return style->unattended_answer;
   }
-  MessageBoxDialog dialog(static_cast<wxWindow*>(owner), WxFromAnsi(text_view),
-                          WxFromAnsi(caption_view), *style);
-  const int answer = MessageBoxDialog::AnswerFromWxId(dialog.ShowModal());
   return answer != 0 ? answer : style->unattended_answer;
 }
 

@@ -1,14 +1,9 @@
 #include "semi_analyzer/keyword_editor/keyword_editor.h"
 
-#include "platform/ui/gui.h"
-#include "semi_analyzer/keyword_editor/keyword_editor_window.h"
+#include "platform/ui/ui_library.h"
 
 void RunKeywordEditor(ITemplateStore* store, LONG dir_id) {
-  if (!EnsureGui()) return;
-  try {
-    KeywordEditorWindow window(store, dir_id);
-    window.Run();
-  } catch (...) {
-    // Out of memory inside the toolkit: the editor closes, the caller goes on.
-  }
+  if (!DisplayNamed()) return;
+  auto* run = UiLibraryEntry<RunKeywordEditorEntry>(kKeywordEditorLibrary, kRunKeywordEditorEntry);
+  if (run != nullptr) run(store, dir_id);
 }

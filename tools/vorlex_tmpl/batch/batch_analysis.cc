@@ -4,13 +4,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/codepage/codepage.h"
 #include "platform/com/co_create.h"
@@ -92,44 +91,119 @@ void EraseProgress() {
   std::fflush(stderr);
 }
 
+// Where the workers leave their results for the delivering thread: one
+// slot per input, empty until its result is in. A worker publishes a result
+// with one store and wakes the deliverer only when it waits for that very
+// slot, so that workers share no lock and the deliverer sleeps only when
+// the next result in order is not there yet.
+class ResultSlots {
+ public:
+  explicit ResultSlots(std::size_t count) : slots_(count) {}
+  ~ResultSlots() {
+    for (auto& slot : slots_) Release(slot.load(std::memory_order_relaxed));
+  }
+
+  // Hands result `i` over; an input whose result cannot even be allocated
+  // gets the shared out-of-memory failure.
+  void Publish(std::size_t i, BatchResult* result) {
+    slots_[i].store(result != nullptr ? result : OutOfMemory(), std::memory_order_release);
+    slots_[i].notify_one();
+  }
+
+  // Waits for result `i` and gives it to `use`.
+  template <typename Use>
+  void Take(std::size_t i, Use&& use) {
+    BatchResult* result;
+    while ((result = slots_[i].load(std::memory_order_acquire)) == nullptr) {
+      slots_[i].wait(nullptr, std::memory_order_acquire);
+    }
+    slots_[i].store(nullptr, std::memory_order_relaxed);
+    const std::unique_ptr<BatchResult, void (*)(BatchResult*)> owned(result, &Release);
+    use(*result);
+  }
+
+ private:
+  static BatchResult* OutOfMemory() {
+    static BatchResult failed = [] {
+      BatchResult result;
+      result.outcome.status = AnalysisStatus::kFailed;
+      result.outcome.message = "out of memory";
+      return result;
+    }();
+    return &failed;
+  }
+  static void Release(BatchResult* result) {
+    if (result != OutOfMemory()) delete result;
+  }
+
+  std::vector<std::atomic<BatchResult*>> slots_;
+};
+
+// The result of an input whose analysis threw (memory running out): the
+// input fails, the batch goes on. Null when not even that can be made.
+BatchResult* FailedResult(const char* why) noexcept {
+  try {
+    auto result = std::make_unique<BatchResult>();
+    result->outcome.status = AnalysisStatus::kFailed;
+    result->outcome.message = why;
+    return result.release();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,
               const std::function<void(std::size_t, const BatchResult&)>& deliver) {
-  std::vector<std::optional<BatchResult>> results(inputs.size());
-  std::mutex mutex;
-  std::condition_variable ready;
+  ResultSlots results(inputs.size());
   std::atomic<std::size_t> next{0};
+  // Workers open their sessions one after the other, worker w when
+  // `opening` reaches w: opening mostly waits for the registry, which
+  // serves one caller at a time, so side by side they would only queue
+  // there. A worker that finds no input left when its turn comes opens
+  // nothing: a small batch does not pay for analyzers it cannot use.
+  std::atomic<std::size_t> opening{1};
+  auto pass_turn = [&opening] {
+    opening.fetch_add(1, std::memory_order_release);
+    opening.notify_all();
+  };
 
-  auto work = [&](AnalyzerSession* session) {
+  auto work = [&](std::size_t worker, AnalyzerSession* session) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     AnalyzerSession own;
     std::string open_error;
-    // No exception may leave a thread (that would end the program): one
-    // that stops an input (memory running out) fails that input only.
-    try {
-      if (session == nullptr && open(&own, &open_error)) session = &own;
-    } catch (const std::exception&) {
+    if (session == nullptr) {
+      for (std::size_t turn; (turn = opening.load(std::memory_order_acquire)) < worker;) {
+        opening.wait(turn, std::memory_order_acquire);
+      }
+      // No exception may leave a thread (that would end the program): one
+      // that stops an input (memory running out) fails that input only.
+      try {
+        if (next.load(std::memory_order_relaxed) < inputs.size() && open(&own, &open_error)) {
+          session = &own;
+        }
+      } catch (const std::exception&) {
+      }
+      pass_turn();
     }
     // A worker without a session takes no input: the first worker always
     // has one, so every input is still analysed.
-    for (std::size_t i; session != nullptr && (i = next.fetch_add(1)) < inputs.size();) {
-      BatchResult result;
+    for (std::size_t i; session != nullptr &&
+                        (i = next.fetch_add(1, std::memory_order_relaxed)) < inputs.size();) {
+      BatchResult* result;
       try {
-        result = AnalyzeOne(*session, inputs[i], options);
+        result = new BatchResult(AnalyzeOne(*session, inputs[i], options));
       } catch (const std::exception& failure) {
-        result = BatchResult();
-        result.outcome.status = AnalysisStatus::kFailed;
-        result.outcome.message = failure.what();
+        result = FailedResult(failure.what());
       }
-      std::lock_guard<std::mutex> lock(mutex);
-      results[i] = std::move(result);
-      ready.notify_one();
+      results.Publish(i, result);
     }
     own = AnalyzerSession();
     CoUninitialize();
   };
+
   // Every worker has a thread of its own, so that this one only delivers.
   // A thread that cannot be started (too many for the system's limits)
   // leaves its share to the others; when not even the first starts, this
@@ -137,10 +211,10 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   std::vector<std::thread> threads;
   threads.reserve(workers);
   try {
-    threads.emplace_back(work, &first);
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, nullptr);
+    threads.emplace_back(work, 0, &first);
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w, nullptr);
   } catch (const std::system_error&) {
-    if (threads.empty()) work(&first);
+    if (threads.empty()) work(0, &first);
   }
 
   // When the results go to the same terminal as the bar, the bar is taken
@@ -150,18 +224,13 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   bool bar_shown = false;
   auto last_draw = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    BatchResult result;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      ready.wait(lock, [&] { return results[i].has_value(); });
-      result = std::move(*results[i]);
-      results[i].reset();
-    }
-    if (bar_shown && results_on_terminal) {
-      EraseProgress();
-      bar_shown = false;
-    }
-    deliver(i, result);
+    results.Take(i, [&](const BatchResult& result) {
+      if (bar_shown && results_on_terminal) {
+        EraseProgress();
+        bar_shown = false;
+      }
+      deliver(i, result);
+    });
     const auto now = std::chrono::steady_clock::now();
     if (options.progress && (results_on_terminal || i + 1 == inputs.size() ||
                              now - last_draw > std::chrono::milliseconds(100))) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/run_command.h"
@@ -41,6 +44,40 @@ TEST_F(BatchAnalysisTest, WorkersWithoutAnAnalyzerLeaveTheirShareToTheOthers) {
              delivered.push_back(result.outcome.template_name);
            });
   EXPECT_EQ(delivered, std::vector<std::string>(inputs.size(), "LAW"));
+}
+
+// Opening waits mostly for the registry, which serves one caller at a
+// time: the workers take turns instead of queueing there, and without
+// inputs none opens anything.
+TEST_F(BatchAnalysisTest, WorkersOpenTheirAnalyzersOneAtATime) {
+  for (std::size_t input_count : {std::size_t{0}, std::size_t{40}}) {
+    SCOPED_TRACE(input_count);
+    AnalyzerSession first;
+    std::string error;
+    ASSERT_TRUE(first.Open(AnalyzerKind::kAuto, "batch test", 1, "", &error)) << error;
+    std::atomic<int> opening{0}, most_at_once{0}, calls{0};
+    const OpenSession open = [&](AnalyzerSession* session, std::string* why) {
+      ++calls;
+      const int now = ++opening;
+      int seen = most_at_once.load();
+      while (now > seen && !most_at_once.compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const bool opened = session->Open(AnalyzerKind::kAuto, "batch test", 1, "", why);
+      --opening;
+      return opened;
+    };
+    const std::vector<BatchInput> inputs(input_count, BatchInput{"-", "", "court judge verdict"});
+    std::size_t delivered = 0;
+    RunBatch(std::move(first), 8, open, inputs, BatchOptions{},
+             [&](std::size_t i, const BatchResult& result) {
+               EXPECT_EQ(i, delivered++);
+               EXPECT_EQ(result.outcome.template_name, "LAW") << result.outcome.message;
+             });
+    EXPECT_EQ(delivered, input_count);
+    EXPECT_LE(most_at_once.load(), 1);
+    if (input_count == 0) EXPECT_EQ(calls.load(), 0);
+  }
 }
 
 }  // namespace

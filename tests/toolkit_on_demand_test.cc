@@ -1,0 +1,153 @@
+// The toolkit (wxWidgets and GTK) is loaded only when a dialog is shown:
+// no library that the program or a client loads to create and run the
+// analyzers needs it, and an analysis through the provider, with both
+// analyzers, leaves none of it mapped in the process.
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "idl/identifiers.h"
+#include "idl/template_analyzer.h"
+#include "idl/template_analyzer_provider.h"
+#include "platform/com/bstr_convert.h"
+#include "platform/com/co_create.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/scoped_bstr.h"
+#include "platform/com/scoped_variant.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_installation.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool IsToolkitName(const std::string& name) {
+  for (const char* prefix : {"libwx", "libgtk", "libgdk"}) {
+    if (name.find(prefix) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The DT_NEEDED entries of a 64-bit ELF file, from its dynamic section.
+Names NeededLibraries(const std::string& path) {
+  const std::string file = ReadAll(path);
+  Names needed;
+  if (file.size() < sizeof(Elf64_Ehdr) || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0) {
+    ADD_FAILURE() << path << " is not an ELF file";
+    return needed;
+  }
+  Elf64_Ehdr header;
+  std::memcpy(&header, file.data(), sizeof header);
+  auto section = [&](std::size_t index) {
+    Elf64_Shdr found{};
+    const std::size_t at = header.e_shoff + index * sizeof(Elf64_Shdr);
+    if (index < header.e_shnum && at + sizeof found <= file.size()) {
+      std::memcpy(&found, file.data() + at, sizeof found);
+    }
+    return found;
+  };
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr dynamic = section(i);
+    if (dynamic.sh_type != SHT_DYNAMIC) continue;
+    const Elf64_Shdr strings = section(dynamic.sh_link);
+    const std::size_t end = std::min<std::size_t>(dynamic.sh_offset + dynamic.sh_size, file.size());
+    for (std::size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= end;
+         at += sizeof(Elf64_Dyn)) {
+      Elf64_Dyn entry;
+      std::memcpy(&entry, file.data() + at, sizeof entry);
+      if (entry.d_tag == DT_NULL) break;
+      const std::size_t name_at = strings.sh_offset + entry.d_un.d_val;
+      if (entry.d_tag == DT_NEEDED && name_at < file.size()) {
+        needed.emplace_back(file.c_str() + name_at);
+      }
+    }
+  }
+  return needed;
+}
+
+Names ToolkitLibraries(const Names& names) {
+  Names toolkit;
+  for (const std::string& name : names) {
+    if (IsToolkitName(name)) toolkit.push_back(name);
+  }
+  return toolkit;
+}
+
+// The toolkit libraries among the files mapped into this process, each once.
+std::set<std::string> MappedToolkitLibraries() {
+  std::istringstream maps(ReadAll("/proc/self/maps"));
+  std::set<std::string> mapped;
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.rfind('/');
+    if (slash != std::string::npos && IsToolkitName(line.substr(slash))) {
+      mapped.insert(line.substr(slash + 1));
+    }
+  }
+  return mapped;
+}
+
+TEST(ToolkitOnDemandTest, NoLibraryOfTheAnalysisNeedsTheToolkit) {
+  Names files = {VORLEX_TMPL_PATH, LIBRARY_FOLDER "/libvxplatform.so",
+                 LIBRARY_FOLDER "/libidiomkit.so"};
+  std::istringstream components(ReadAll(LIBRARY_FOLDER "/components.list"));
+  for (std::string name; std::getline(components, name);) {
+    if (!name.empty()) files.push_back(LIBRARY_FOLDER "/" + name);
+  }
+  ASSERT_GT(files.size(), 3u);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const Names needed = NeededLibraries(file);
+    EXPECT_FALSE(needed.empty());
+    EXPECT_EQ(ToolkitLibraries(needed), Names{});
+  }
+  // The dialogs' own libraries do need it: the reader sees it where it is.
+  for (const char* dialogs :
+       {"libvxui.so", "libtmplbroker_dialogs.so", "libtmpladvice_dialogs.so"}) {
+    SCOPED_TRACE(dialogs);
+    EXPECT_NE(ToolkitLibraries(NeededLibraries(LIBRARY_FOLDER "/" + std::string(dialogs))),
+              Names{});
+  }
+}
+
+TEST(ToolkitOnDemandTest, AnAnalysisThroughTheProviderMapsNoToolkit) {
+  TempInstallation installation;
+  const RunResult installed = RunCommand(std::string(VORLEX_TMPL_PATH) +
+                                         " install --demo --demo-source '" CHECKOUT_DEMO "'");
+  ASSERT_EQ(installed.exit_code, 0) << installed.output;
+  const std::string text = ReadAll(CHECKOUT_DEMO "/en-ru/samples/comp_database_server.txt");
+  ASSERT_FALSE(text.empty());
+
+  ComPtr<IVorlex5TemplateAnalyzerProvider> provider;
+  ASSERT_EQ(CoCreateInstance(CLSID_Vorlex5TemplateAnalyzerProvider, nullptr, CLSCTX_ALL,
+                             IID_IVorlex5TemplateAnalyzerProvider, provider.put_void()),
+            S_OK);
+  for (tagTEMPLANALYZERTYPE kind : {TEMPLANALYZERTYPE_AUTOANAL, TEMPLANALYZERTYPE_SEMIANAL}) {
+    SCOPED_TRACE(kind);
+    ComPtr<IVorlex5TemplateAnalyzer> analyzer;
+    ASSERT_EQ(provider->GetAnalyzer(kind, analyzer.put()), S_OK);
+    ScopedVariant direction;
+    direction.SetI4(1);
+    ASSERT_TRUE(SUCCEEDED(analyzer->Initialize(ScopedBstr(BstrFromUtf8("test")).get(),
+                                               *direction.get())));
+    ASSERT_EQ(analyzer->put_DirID(1), S_OK);
+    EXPECT_TRUE(SUCCEEDED(analyzer->Analyze(ScopedBstr(BstrFromUtf8(text)).get(), nullptr)));
+    ScopedBstr chosen;
+    EXPECT_TRUE(SUCCEEDED(analyzer->get_Template(chosen.out())));
+  }
+  EXPECT_EQ(MappedToolkitLibraries(), std::set<std::string>{});
+}
+
+}  // namespace
