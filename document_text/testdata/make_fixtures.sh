@@ -32,8 +32,10 @@ done
 # txt2po makes a message of every paragraph; po2xliff an XLIFF 1.2 file of them.
 txt2po --progress=none law.txt law.po
 po2xliff --progress=none law.po law.xlf
-# groff reads a line starting with . or ' as a request: such lines get \&.
-sed -e 's/\\/\\e/g' -e "s/^[.']/\\\\\\&&/" law.txt | groff -k -Tpdf -P-pa4 >law.pdf
+# groff reads a line starting with . or ' as a request (such lines get \&),
+# and sets ' as a typographic quote (\(aq keeps it ASCII); no hyphenation.
+{ printf '.nh\n'; sed -e 's/\\/\\e/g' -e "s/'/\\\\(aq/g" -e 's/^[.]/\\\&&/' law.txt; } |
+  groff -k -Tpdf -P-pa4 >law.pdf
 
 # Markup named with computing words around a medical text: the classes
 # and elements must not score.
