@@ -12,6 +12,8 @@ for tool in pandoc txt2po po2xliff groff zip iconv; do
   command -v "$tool" >/dev/null || { echo "make_fixtures.sh: $tool is missing" >&2; exit 1; }
 done
 work="$(mktemp -d)"
+# Dates in the files stay the same from run to run where the tool allows.
+export SOURCE_DATE_EPOCH=1766000000
 trap 'rm -rf "$work"' EXIT
 cd "$here"
 
@@ -79,3 +81,18 @@ sed -e 's/^\([0-9]\{10\}\) 00000 n/9999999999 00000 n/' -e '/^startxref/{n;s/.*/
   law.pdf >bad_broken_xref.pdf
 sed '/^$/q' law.po >bad_empty.po
 echo "fixtures written to $here"
+
+# The fuzz target's seeds: each fixture behind the byte that picks its
+# reader (0-6, DocumentFormat's order) or lets the content choose (255).
+seeds="$root/fuzz/seeds/document_text_fuzz"
+mkdir -p "$seeds"
+seed() { { printf "\\$(printf '%03o' "$1")"; cat "$2"; } >"$seeds/$3"; }
+for row in 0:law.txt 0:ru_law.cp1251.txt 1:law.html 2:law.xlf 3:law.po 4:law.docx 5:law.odt 6:law.pdf; do
+  byte=${row%%:*}; file=${row#*:}
+  seed "$byte" "$file" "${file//./_}"
+  seed 255 "$file" "found_${file//./_}"
+done
+for file in ru_law.utf16le.txt med_markup.html bad_external_entity.xlf bad_empty.po bad_truncated.docx \
+            bad_broken_xref.pdf; do
+  seed 255 "$file" "found_${file//./_}"
+done
