@@ -15,7 +15,6 @@
 #include "platform/codepage/codepage.h"
 #include "platform/com/co_create.h"
 #include "tools/vorlex_tmpl/batch/document_input.h"
-#include "tools/vorlex_tmpl/data/host_file.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +28,7 @@ BatchResult AnalyzeOne(AnalyzerSession& session, const BatchInput& input,
   std::string bytes = input.text;
   if (!input.path.empty()) {
     std::string error;
-    if (!ReadHostFile(input.path, &bytes, &error)) {
+    if (!ReadDocumentFile(input.path, &bytes, &error)) {
       result.outcome.status = AnalysisStatus::kInputError;
       result.outcome.message = "cannot read " + input.label + ": " + error;
       return result;

@@ -16,6 +16,10 @@ bool ParseDocumentOptions(const ParsedArguments& parsed, DocumentTextOptions* op
 // The usage lines of those options.
 std::string DocumentOptionsUsage();
 
+// The bytes of the file at `path`, its size checked against what a document
+// may have before it is read; false with *error ("no such file", ...).
+bool ReadDocumentFile(const std::string& path, std::string* bytes, std::string* error);
+
 // The text of `bytes` in the ANSI code page in *ansi, what it was read as in
 // *document (its text moved out); false with *error (the reason) when the
 // bytes are no readable document.

@@ -15,7 +15,6 @@
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
-#include "tools/vorlex_tmpl/data/host_file.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ int RunAdjust(const std::vector<std::string>& args) {
   DocumentText read_as;
   if (text_path == "-") {
     bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else if (!ReadHostFile(text_path, &bytes, &error)) {
+  } else if (!ReadDocumentFile(text_path, &bytes, &error)) {
     std::fprintf(stderr, "cannot read %s: %s\n", text_path.c_str(), error.c_str());
     return kExitInstallationError;
   }
