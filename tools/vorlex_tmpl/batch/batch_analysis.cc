@@ -13,22 +13,13 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/com/co_create.h"
-#include "tools/vorlex_tmpl/data/host_file.h"
+#include "tools/vorlex_tmpl/batch/document_input.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kProgressWidth = 40;
-
-std::string AnsiText(std::string bytes, bool raw_ansi) {
-  if (raw_ansi) return bytes;
-  std::string_view text = bytes;
-  if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
-    text.remove_prefix(kUtf8ByteOrderMark.size());
-  return AnsiFromUtf8(text);
-}
 
 BatchResult AnalyzeOne(AnalyzerSession& session, const BatchInput& input,
                        const BatchOptions& options) {
@@ -36,13 +27,31 @@ BatchResult AnalyzeOne(AnalyzerSession& session, const BatchInput& input,
   std::string bytes = input.text;
   if (!input.path.empty()) {
     std::string error;
-    if (!ReadHostFile(input.path, &bytes, &error)) {
+    if (!ReadDocumentFile(input.path, &bytes, &error)) {
       result.outcome.status = AnalysisStatus::kInputError;
       result.outcome.message = "cannot read " + input.label + ": " + error;
       return result;
     }
   }
-  std::string text = AnsiText(std::move(bytes), options.raw_ansi);
+  std::string text;
+  if (options.raw_ansi) {
+    text = std::move(bytes);
+    result.format = DocumentFormatName(DocumentFormat::kText);
+    result.encoding = "windows-" + std::to_string(GetACP());
+    result.characters = text.size();
+  } else {
+    DocumentText document;
+    std::string error;
+    if (!ReadAnsiDocumentText(bytes, options.document, &document, &text, &error)) {
+      result.outcome.status = AnalysisStatus::kInputError;
+      result.outcome.message = "cannot read " + input.label + ": " + error;
+      return result;
+    }
+    result.format = DocumentFormatName(document.format);
+    result.encoding = std::move(document.encoding);
+    result.characters = document.characters;
+    result.warnings = std::move(document.warnings);
+  }
   if (options.raw_ansi && !input.path.empty()) {
     // As a client hands over a file: the analyzer reads it itself, at most
     // its recommended length.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document_text/document_text.h"
 #include "tools/vorlex_tmpl/batch/analyzer_session.h"
 #include "tools/vorlex_tmpl/report/keyword_explanation.h"
 
@@ -22,11 +23,19 @@ struct BatchOptions {
   bool raw_ansi = false;                        // texts are bytes in the ANSI code page, not UTF-8
   const KeywordExplainer* explainer = nullptr;  // explain each text when set
   bool progress = false;                        // draw a progress bar on standard error
+  DocumentTextOptions document;                 // how files are read (without raw_ansi)
 };
 
 struct BatchResult {
   AnalysisOutcome outcome;
   std::vector<ExplainedSet> explanation;
+  // What the text was read as, once it was read: the format's name ("docx";
+  // "" when the file could not be read), the encoding assumed ("" for a
+  // format without one), the characters extracted, and what was left out.
+  std::string format;
+  std::string encoding;
+  std::size_t characters = 0;
+  std::vector<std::string> warnings;
 };
 
 // Opens a session for one more worker (on that worker's thread); false

@@ -6,25 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage/codepage.h"
 #include "platform/com/bstr_convert.h"
 #include "platform/com/com_ptr.h"
 #include "template_store/translation_document.h"
 #include "template_store/translation_document_json.h"
 #include "tools/vorlex_tmpl/batch/analyzer_options.h"
+#include "tools/vorlex_tmpl/batch/document_input.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
-#include "tools/vorlex_tmpl/data/host_file.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: vorlex-tmpl adjust --document FILE.json [--kind auto|semi] [--dir DIRID|NAME]\n"
-    "                          [--client NAME] [--json] [--root DIR] TEXT|-\n"
+    "                          [--client NAME] [--json] [--format-in FORMAT]\n"
+    "                          [--encoding NAME] [--root DIR] TEXT|-\n"
     "  Reads the translation document FILE.json ({\"template\":\"...\",\"dictionaries\":\n"
     "  [{\"name\":\"...\",\"enabled\":true}, ...]}), has the analyzer adapt it to the\n"
-    "  text of the file TEXT (UTF-8; - for standard input) with AdjustDocument, and\n"
+    "  text of the file TEXT (- for standard input) with AdjustDocument, and\n"
     "  writes the document back to FILE.json (--json also prints it). The automatic\n"
     "  analyzer moves the dictionaries the text calls for to the front and switches\n"
     "  them on. Exit: 0 adjusted, 1 the analyzer changed nothing (S_FALSE), 3 the\n"
@@ -35,12 +35,16 @@ constexpr char kUsage[] =
 int RunAdjust(const std::vector<std::string>& args) {
   std::string error;
   auto parsed = ParsedArguments::Parse(
-      args, {{"--help", "--json"}, {"--document", "--kind", "--dir", "--client", "--root"}},
+      args,
+      {{"--help", "--json"},
+       {"--document", "--kind", "--dir", "--client", "--root", "--format-in", "--encoding"}},
       &error);
   if (parsed && parsed->Has("--help")) {
-    std::fputs(kUsage, stdout);
+    std::fputs((kUsage + DocumentOptionsUsage()).c_str(), stdout);
     return kExitOk;
   }
+  DocumentTextOptions document_options;
+  if (parsed && !ParseDocumentOptions(*parsed, &document_options, &error)) parsed.reset();
   AnalyzerKind kind = AnalyzerKind::kAuto;
   if (parsed && !ParseAnalyzerKind(parsed->Value("--kind"), &kind, &error)) parsed.reset();
   if (parsed && !parsed->Value("--document")) {
@@ -61,10 +65,15 @@ int RunAdjust(const std::vector<std::string>& args) {
     std::fprintf(stderr, "cannot use the document %s: %s\n", document_path.c_str(), error.c_str());
     return kExitInstallationError;
   }
-  std::string text;
+  std::string bytes, text;
+  DocumentText read_as;
   if (text_path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else if (!ReadHostFile(text_path, &text, &error)) {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else if (!ReadDocumentFile(text_path, &bytes, &error)) {
+    std::fprintf(stderr, "cannot read %s: %s\n", text_path.c_str(), error.c_str());
+    return kExitInstallationError;
+  }
+  if (!ReadAnsiDocumentText(bytes, document_options, &read_as, &text, &error)) {
     std::fprintf(stderr, "cannot read %s: %s\n", text_path.c_str(), error.c_str());
     return kExitInstallationError;
   }
@@ -86,7 +95,7 @@ int RunAdjust(const std::vector<std::string>& args) {
     std::fprintf(stderr, "cannot make the document: %s\n", HresultText(hr).c_str());
     return kExitInstallationError;
   }
-  ScopedBstr source(BstrFromAnsi(AnsiFromUtf8(text)));
+  ScopedBstr source(BstrFromAnsi(text));
   const HRESULT adjusted = session.analyzer()->AdjustDocument(source.get(), document.get());
   if (FAILED(adjusted)) {
     std::fprintf(stderr, "AdjustDocument failed: %s; %s is unchanged\n",

@@ -14,6 +14,7 @@
 #include "tools/vorlex_tmpl/report/analysis_report.h"
 #include "tools/vorlex_tmpl/batch/analyzer_options.h"
 #include "tools/vorlex_tmpl/batch/batch_analysis.h"
+#include "tools/vorlex_tmpl/batch/document_input.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: vorlex-tmpl analyze [--kind auto|semi] [--dir DIRID|NAME] [--client NAME]\n"
     "                           [--default TEMPLATE] [--ansi] [--explain] [--json] [-j N]\n"
-    "                           [--root DIR] FILE...|-\n"
+    "                           [--format-in FORMAT] [--encoding NAME] [--root DIR] FILE...|-\n"
     "  Chooses the template of each text (a file, or standard input for -) with the\n"
     "  automatic analyzer (--kind auto, the default) or the semi-automatic one (semi),\n"
     "  created through the analyzer provider and initialised for the client NAME\n"
@@ -33,14 +34,16 @@ constexpr char kUsage[] =
     "  store's first; `vorlex-tmpl directions` lists them). Prints the template, the\n"
     "  templates tied with it and the advice (recommended dictionaries). --default\n"
     "  names the template reported when the analyzer chooses none.\n"
-    "  Texts are UTF-8 and converted to the ANSI code page; with --ansi they are taken\n"
-    "  as ANSI bytes and files are handed to the analyzer by path (AnalyzeFile, which\n"
+    "  Each file's text is extracted (plain text, HTML, XLIFF source segments, PO\n"
+    "  msgids, DOCX, ODT, PDF) and converted to the ANSI code page; with --ansi files\n"
+    "  are taken as ANSI bytes and handed to the analyzer by path (AnalyzeFile, which\n"
     "  reads at most the analyzer's recommended text length).\n"
     "  --explain also lists the keyword sets that scored, with their weights and the\n"
     "  words of the text that matched. Files are analysed by -j N workers (default:\n"
     "  one per core), each with its own analyzer; results come in input order, then a\n"
     "  summary of the templates chosen. --json prints one JSON object per file:\n"
-    "  {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\"[,\"explain\"]},\n"
+    "  {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\",\"format\",\"encoding\",\n"
+    "  \"characters\"[,\"warnings\"][,\"explain\"]},\n"
     "  status one of chosen, default, none, input-error, failed; the summary then goes\n"
     "  to standard error.\n"
     "  Exit: 0 every file got a template, 1 some got none, 3 a file could not be read\n"
@@ -62,12 +65,15 @@ int RunAnalyze(const std::vector<std::string>& args) {
   auto parsed =
       ParsedArguments::Parse(args,
                              {{"--help", "--ansi", "--explain", "--json"},
-                              {"--kind", "--dir", "--client", "--default", "-j", "--root"}},
+                              {"--kind", "--dir", "--client", "--default", "-j", "--root",
+                               "--format-in", "--encoding"}},
                              &error);
   if (parsed && parsed->Has("--help")) {
-    std::fputs(kUsage, stdout);
+    std::fputs((kUsage + DocumentOptionsUsage()).c_str(), stdout);
     return kExitOk;
   }
+  DocumentTextOptions document_options;
+  if (parsed && !ParseDocumentOptions(*parsed, &document_options, &error)) parsed.reset();
   AnalyzerKind kind = AnalyzerKind::kAuto;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   if (parsed) {
@@ -153,6 +159,7 @@ int RunAnalyze(const std::vector<std::string>& args) {
 
   BatchOptions options;
   options.raw_ansi = parsed->Has("--ansi");
+  options.document = document_options;
   options.explainer = explain ? &explainer : nullptr;
   options.progress = inputs.size() > 1 && isatty(STDERR_FILENO);
   TemplateTally tally;
@@ -177,6 +184,7 @@ int RunAnalyze(const std::vector<std::string>& args) {
              }
              some_without_template |= result.outcome.status == AnalysisStatus::kNone;
              tally.Add(result.outcome);
+             tally.CountFormat(result.format);
            });
   std::fflush(stdout);
   if (json || inputs.size() > 1) std::fputs(tally.Summary().c_str(), json ? stderr : stdout);

@@ -1,10 +1,12 @@
 // vorlex-tmpl compile: keyword source text into a compiled keyword file.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "document_text/text_encoding.h"
 #include "engine/compiled_keyword_file.h"
 #include "engine/keyword_set.h"
 #include "platform/codepage/codepage.h"
@@ -21,11 +23,36 @@ constexpr char kUsage[] =
     "  engine compiles a source it loads: normalised for the direction DIRID (default 1,\n"
     "  must be greater than 0), then compiled. SOURCE is in the ANSI code page, or in\n"
     "  UTF-8 with --utf8 (a leading byte order mark is skipped; characters the code page\n"
-    "  cannot hold become '?'). When the source does not compile completely, OUTPUT\n"
+    "  cannot hold become '?'); without --utf8 a source whose bytes are UTF-8 or UTF-16\n"
+    "  is converted too, and a note says so. When the source does not compile completely, OUTPUT\n"
     "  holds what compiled before the failing group, as the engine would, and a warning\n"
     "  says so.\n";
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The source in the ANSI code page, from UTF-8; warns when characters
+// became '?'.
+std::string AnsiSource(const std::string& source_path, const std::string& utf8) {
+  std::string ansi = AnsiFromUtf8(utf8);
+  if (Utf8FromAnsi(ansi) != utf8) {
+    std::fprintf(stderr,
+                 "warning: %s holds characters that code page %u cannot hold; they became "
+                 "'?'\n",
+                 source_path.c_str(), GetACP());
+  }
+  return ansi;
+}
+
+// Whether bytes taken as the ANSI code page are in truth UTF-8 with more
+// than ASCII, or UTF-16: then *utf8 holds them converted and *encoding names
+// what they are.
+bool IsUnicodeSource(const std::string& source, std::string* utf8, std::string* encoding) {
+  std::string error;
+  if (!DecodeText(source, "", utf8, encoding, &error)) return false;
+  if (encoding->rfind("UTF-16", 0) == 0) return true;
+  return *encoding == "UTF-8" &&
+         std::any_of(utf8->begin(), utf8->end(), [](char c) { return (c & 0x80) != 0; });
+}
 
 // A direction identifier: a decimal number from 1 to 2147483647.
 bool ParseDirId(const std::string& text, std::int32_t* dir_id) {
@@ -67,16 +94,14 @@ int RunCompile(const std::vector<std::string>& args) {
                  error.c_str());
     return kExitInstallationError;
   }
+  std::string utf8, encoding;
   if (parsed->Has("--utf8")) {
     if (source.rfind(kUtf8ByteOrderMark, 0) == 0) source.erase(0, 3);
-    std::string ansi = AnsiFromUtf8(source);
-    if (Utf8FromAnsi(ansi) != source) {
-      std::fprintf(stderr,
-                   "warning: %s holds characters that code page %u cannot hold; they became "
-                   "'?'\n",
-                   source_path.c_str(), GetACP());
-    }
-    source = std::move(ansi);
+    source = AnsiSource(source_path, source);
+  } else if (IsUnicodeSource(source, &utf8, &encoding)) {
+    std::fprintf(stderr, "note: %s is %s, not code page %u; it is converted (--utf8 says so)\n",
+                 source_path.c_str(), encoding.c_str(), GetACP());
+    source = AnsiSource(source_path, utf8);
   }
 
   KeywordSet set(dir_id, /*set_index=*/0, /*name_tag=*/"");

@@ -16,6 +16,17 @@ std::string Joined(const std::vector<std::string>& names) {
   return out;
 }
 
+// ,"format":"docx","encoding":"UTF-8","characters":1234[,"warnings":[...]]
+// (null and 0 for a file that could not be read).
+std::string DocumentJsonMembers(const BatchResult& result) {
+  std::string members =
+      ",\"format\":" + (result.format.empty() ? "null" : JsonQuote(result.format)) +
+      ",\"encoding\":" + (result.encoding.empty() ? "null" : JsonQuote(result.encoding)) +
+      ",\"characters\":" + std::to_string(result.characters);
+  if (!result.warnings.empty()) members += ",\"warnings\":" + JsonList(result.warnings);
+  return members;
+}
+
 }  // namespace
 
 std::string ResultJsonLine(const std::string& label, const BatchResult& result, bool explain) {
@@ -25,6 +36,7 @@ std::string ResultJsonLine(const std::string& label, const BatchResult& result, 
       ",\"template\":" + (o.template_name.empty() ? "null" : JsonQuote(o.template_name)) +
       ",\"tied\":" + JsonList(o.tied) + ",\"advice\":" + JsonList(o.advice) +
       ",\"message\":" + (o.message.empty() ? "null" : JsonQuote(o.message));
+  line += DocumentJsonMembers(result);
   if (explain) {
     line += ",\"explain\":[";
     for (std::size_t i = 0; i < result.explanation.size(); ++i) {
@@ -58,10 +70,14 @@ std::string ResultText(const std::string& label, const BatchResult& result, bool
       break;
   }
   const std::string indent = name_file ? "  " : "";
+  for (const std::string& warning : result.warnings) out += indent + "warning: " + warning + "\n";
   if (!o.tied.empty()) out += indent + "tied: " + Joined(o.tied) + "\n";
   if (!o.advice.empty()) out += indent + "advice: " + Joined(o.advice) + "\n";
   if (explain && (o.status == AnalysisStatus::kChosen || o.status == AnalysisStatus::kDefault ||
                   o.status == AnalysisStatus::kNone)) {
+    out += indent + "read as " + result.format +
+           (result.encoding.empty() ? "" : " (" + result.encoding + ")") + ", " +
+           std::to_string(result.characters) + " characters\n";
     out += indent +
            (result.explanation.empty() ? "no keyword set scored\n" : "keyword sets by weight:\n");
     for (const ExplainedSet& set : result.explanation) {
@@ -91,11 +107,20 @@ void TemplateTally::Add(const AnalysisOutcome& outcome) {
   }
 }
 
+void TemplateTally::CountFormat(const std::string& format) {
+  if (!format.empty()) ++formats_[format];
+}
+
 std::string TemplateTally::Summary() const {
   std::string out = "summary: " + std::to_string(files_) + (files_ == 1 ? " file" : " files");
   const char* separator = ": ";
   for (const auto& [name, count] : counts_) {
     out += separator + name + " " + std::to_string(count);
+    separator = ", ";
+  }
+  separator = "; formats: ";
+  for (const auto& [format, count] : formats_) {
+    out += separator + format + " " + std::to_string(count);
     separator = ", ";
   }
   return out + "\n";

@@ -69,4 +69,39 @@ TEST(AnalysisReportTest, SummaryCountsTemplatesAndStatuses) {
             "summary: 6 files: (default) GEN 1, (error) 1, (none) 1, LAW 1, MED 2\n");
 }
 
+// What a file was read as: in the JSON line (null before it was read), in
+// --explain's text, and counted by format in the summary.
+TEST(AnalysisReportTest, TheFormatReadIsReported) {
+  BatchResult read;
+  read.outcome = {AnalysisStatus::kChosen, "LAW", {}, {}, ""};
+  read.format = "docx";
+  read.encoding = "UTF-8";
+  read.characters = 1865;
+  read.warnings = {"the text was cut at the extraction limit"};
+  BatchResult unread;
+  unread.outcome = {AnalysisStatus::kInputError, "", {}, {}, "cannot read x.pdf: damaged PDF"};
+  JsonValue value;
+  std::string error;
+  ASSERT_TRUE(cli_json::ParseJson(ResultJsonLine("a.docx", read, false), &value, &error)) << error;
+  EXPECT_EQ(value.Find("format")->text, "docx");
+  EXPECT_EQ(value.Find("encoding")->text, "UTF-8");
+  EXPECT_EQ(value.Find("characters")->Integer(), 1865);
+  EXPECT_EQ(value.Find("warnings")->items.at(0).text, read.warnings[0]);
+  ASSERT_TRUE(cli_json::ParseJson(ResultJsonLine("x.pdf", unread, false), &value, &error)) << error;
+  EXPECT_EQ(value.Find("format")->kind, JsonValue::Kind::kNull);
+  EXPECT_EQ(value.Find("encoding")->kind, JsonValue::Kind::kNull);
+  EXPECT_EQ(value.Find("warnings"), nullptr);
+
+  const std::string text = ResultText("a.docx", read, /*explain=*/true, /*name_file=*/true);
+  EXPECT_NE(text.find("  read as docx (UTF-8), 1865 characters\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  warning: the text was cut"), std::string::npos) << text;
+
+  TemplateTally tally;
+  for (const BatchResult* result : {&read, &unread, &read}) {
+    tally.Add(result->outcome);
+    tally.CountFormat(result->format);
+  }
+  EXPECT_EQ(tally.Summary(), "summary: 3 files: (error) 1, LAW 2; formats: docx 2\n");
+}
+
 }  // namespace

@@ -1,0 +1,145 @@
+#include "document_text/xml_document.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+
+#include <climits>
+#include <mutex>
+
+#include "document_text/extraction_limits.h"
+
+namespace {
+
+void InitLibxml() {
+  static std::once_flag once;
+  std::call_once(once, [] { xmlInitParser(); });
+}
+
+struct ParserContextFree {
+  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+std::string ParseErrorText(xmlParserCtxt* context, const char* what) {
+  const xmlError* last = context ? xmlCtxtGetLastError(context) : nullptr;
+  std::string text = what;
+  if (last != nullptr && last->message != nullptr) {
+    text += ": line " + std::to_string(last->line) + ": " + last->message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  }
+  return text;
+}
+
+// The name of the first external entity the internal subset declares.
+const xmlEntity* ExternalEntity(const xmlDoc* doc) {
+  if (doc->intSubset == nullptr) return nullptr;
+  for (const xmlNode* node = doc->intSubset->children; node != nullptr; node = node->next) {
+    if (node->type != XML_ENTITY_DECL) continue;
+    const auto* entity = reinterpret_cast<const xmlEntity*>(node);
+    if (entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY ||
+        entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY ||
+        entity->etype == XML_EXTERNAL_PARAMETER_ENTITY)
+      return entity;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+XmlDocPtr ParseXml(std::string_view bytes, std::string* error) {
+  InitLibxml();
+  if (bytes.size() > INT_MAX) {
+    *error = "the XML is too large";
+    return nullptr;
+  }
+  std::unique_ptr<xmlParserCtxt, ParserContextFree> context(xmlNewParserCtxt());
+  if (!context) {
+    *error = "out of memory";
+    return nullptr;
+  }
+  XmlDocPtr doc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                  nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!doc || !context->wellFormed) {
+    *error = ParseErrorText(context.get(), "not well-formed XML");
+    return nullptr;
+  }
+  if (const xmlEntity* entity = ExternalEntity(doc.get())) {
+    *error = std::string("the XML declares the external entity \"") +
+             reinterpret_cast<const char*>(entity->name) + "\", which is not read";
+    return nullptr;
+  }
+  if (xmlDocGetRootElement(doc.get()) == nullptr) {
+    *error = "the XML has no root element";
+    return nullptr;
+  }
+  return doc;
+}
+
+XmlDocPtr ParseHtml(std::string_view utf8, std::string* error) {
+  InitLibxml();
+  if (utf8.size() > INT_MAX) {
+    *error = "the HTML is too large";
+    return nullptr;
+  }
+  std::unique_ptr<xmlParserCtxt, ParserContextFree> context(htmlNewParserCtxt());
+  if (!context) {
+    *error = "out of memory";
+    return nullptr;
+  }
+  XmlDocPtr doc(htmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()),
+                                   nullptr, "UTF-8",
+                                   HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC |
+                                       HTML_PARSE_RECOVER));
+  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
+    *error = ParseErrorText(context.get(), "unreadable HTML");
+    return nullptr;
+  }
+  if (const xmlEntity* entity = ExternalEntity(doc.get())) {
+    *error = std::string("the HTML declares the external entity \"") +
+             reinterpret_cast<const char*>(entity->name) + "\", which is not read";
+    return nullptr;
+  }
+  return doc;
+}
+
+std::string_view ElementName(const xmlNode* node) {
+  if (node == nullptr || node->type != XML_ELEMENT_NODE || node->name == nullptr) return {};
+  return reinterpret_cast<const char*>(node->name);
+}
+
+std::string AttributeValue(const xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (value == nullptr) {
+    // Attributes in a namespace (w:type) are found by their local name.
+    for (const xmlAttr* attr = node->properties; attr != nullptr; attr = attr->next) {
+      if (attr->name != nullptr && std::string_view(reinterpret_cast<const char*>(attr->name)) == name) {
+        value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attr));
+        break;
+      }
+    }
+  }
+  if (value == nullptr) return "";
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+const xmlNode* ChildElement(const xmlNode* node, std::string_view name) {
+  for (const xmlNode* child = node ? node->children : nullptr; child != nullptr; child = child->next)
+    if (ElementName(child) == name) return child;
+  return nullptr;
+}
+
+bool WithinXmlDepth(int depth, std::string* error) {
+  if (depth <= kMaxXmlDepth) return true;
+  *error = "elements nested deeper than " + std::to_string(kMaxXmlDepth);
+  return false;
+}
+
+std::string_view NodeText(const xmlNode* node) {
+  if ((node->type != XML_TEXT_NODE && node->type != XML_CDATA_SECTION_NODE) ||
+      node->content == nullptr)
+    return {};
+  return reinterpret_cast<const char*>(node->content);
+}
