@@ -10,8 +10,10 @@
 #include "platform/fs/installation.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
-#include "tools/vorlex_tmpl/json/json_text.h"
+#include "json/json_text.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
+
+using vxjson::JsonQuote;
 
 namespace {
 

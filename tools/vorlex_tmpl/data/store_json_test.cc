@@ -91,7 +91,8 @@ TEST(StoreJsonTest, RefusesBadContentNamingTheLineAndField) {
     const char* error;
   };
   const Row rows[] = {
-      {"syntax", "\"version\": 1,", "\"version\": 1", "line 4: expected ',' or '}'"},
+      {"syntax", "\"version\": 1,", "\"version\": 1",
+       "line 4: syntax error while parsing object - unexpected string literal; expected '}'"},
       {"format", "vorlex-template-store", "other",
        "line 2: format: expected \"vorlex-template-store\""},
       {"version", "\"version\": 1", "\"version\": 2", "line 3: version: expected 1"},
