@@ -83,6 +83,14 @@ TEST(StoreJsonTest, ReadsAndWritesTheCanonicalForm) {
             "  \"directions\": []\n}\n");
 }
 
+TEST(StoreJsonTest, AByteOrderMarkBeforeTheTextIsAccepted) {
+  StoreContent content;
+  std::string error;
+  ASSERT_TRUE(StoreContentFromJson(std::string("\xEF\xBB\xBF") + kCanonical, &content, &error))
+      << error;
+  EXPECT_EQ(content, CanonicalContent());
+}
+
 TEST(StoreJsonTest, RefusesBadContentNamingTheLineAndField) {
   struct Row {
     const char* what;
