@@ -9,6 +9,17 @@
 #   include/vorlex/                 the headers a client compiles against, at their paths in
 #                                   the checkout ("idl/...", "platform/com/...")
 #   share/vorlex/demo/              the demo data (the checkout's data/ as it stands)
+#   lib/pkgconfig/vorlex-tdx.pc     the same for pkg-config (prefix found from the file)
+#   lib/*.chm                       the help files of the dialogs, beside their libraries
+#   share/man/man1/vorlex-tmpl.1    the man page, made from the program's help
+#   share/bash-completion/completions/vorlex-tmpl
+#
+# The libraries that programs and clients link (libvxplatform, libvxui,
+# libidiomkit) carry a versioned SONAME (libvxplatform.so.5, the major
+# version): an incompatible release gets a new major number. The component
+# libraries do not: they are loaded by their file names from the registry,
+# their help files are named after them, and `install` registers exactly the
+# names components.list holds, so their names stay "libNAME.so".
 #
 # Programs find the libraries through RPATH $ORIGIN/../lib, libraries each other through
 # $ORIGIN, so the tree works wherever it is put. Included once, at the end of the top
@@ -36,11 +47,22 @@ endforeach()
 get_property(vorlex_dialog_libraries GLOBAL PROPERTY VORLEX_DIALOG_LIBRARIES)
 list(APPEND vorlex_installed_libraries ${vorlex_dialog_libraries})
 
+foreach(linked_library IN ITEMS vxplatform vxui idiomkit)
+  if(TARGET ${linked_library})
+    set_target_properties(${linked_library} PROPERTIES
+      VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  endif()
+endforeach()
 set_target_properties(${vorlex_installed_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${vorlex_installed_libraries}
   LIBRARY DESTINATION ${VORLEX_INSTALL_LIBDIR})
 install(FILES ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/components.list
   DESTINATION ${VORLEX_INSTALL_LIBDIR})
+# The help files beside the libraries that open them (help/CMakeLists.txt).
+get_property(vorlex_help_files GLOBAL PROPERTY VORLEX_HELP_FILES)
+if(vorlex_help_files)
+  install(FILES ${vorlex_help_files} DESTINATION ${VORLEX_INSTALL_LIBDIR})
+endif()
 
 if(TARGET vorlex-tmpl)
   set_target_properties(vorlex-tmpl PROPERTIES INSTALL_RPATH "$ORIGIN/../${VORLEX_INSTALL_LIBDIR}")
@@ -122,3 +144,34 @@ install(FILES
   ${CMAKE_BINARY_DIR}/package/VorlexTDXConfig.cmake
   ${CMAKE_BINARY_DIR}/package/VorlexTDXConfigVersion.cmake
   DESTINATION ${VORLEX_INSTALL_PACKAGEDIR})
+
+# --- pkg-config ---
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/vorlex-tdx.pc.in ${CMAKE_BINARY_DIR}/package/vorlex-tdx.pc
+  @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/vorlex-tdx.pc
+  DESTINATION ${VORLEX_INSTALL_LIBDIR}/pkgconfig)
+
+# --- Man page and shell completion ---
+
+if(TARGET vorlex-tmpl)
+  find_program(HELP2MAN help2man)
+  if(HELP2MAN)
+    set(vorlex_man_page ${CMAKE_BINARY_DIR}/share/man/man1/vorlex-tmpl.1)
+    add_custom_command(OUTPUT ${vorlex_man_page}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
+      COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/make_man_page.sh $<TARGET_FILE:vorlex-tmpl>
+              ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/cmake/vorlex-tmpl.h2m ${vorlex_man_page}
+      DEPENDS vorlex-tmpl ${CMAKE_SOURCE_DIR}/cmake/make_man_page.sh
+              ${CMAKE_SOURCE_DIR}/cmake/vorlex-tmpl.h2m
+      COMMENT "Making the man page of vorlex-tmpl from its help"
+      VERBATIM)
+    add_custom_target(vorlex_tmpl_man_page ALL DEPENDS ${vorlex_man_page})
+    install(FILES ${vorlex_man_page} DESTINATION share/man/man1)
+  else()
+    message(WARNING "help2man not found: the man page of vorlex-tmpl is not made "
+                    "(scripts/install-deps.sh installs it)")
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/vorlex-tmpl.bash-completion
+    DESTINATION share/bash-completion/completions RENAME vorlex-tmpl)
+endif()

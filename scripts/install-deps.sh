@@ -6,6 +6,10 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libhyperscan
           libwxgtk3.2-dev xvfb xauth)
 # Document text extraction: XML and HTML, ZIP archives, PDF, encoding detection.
 packages+=(libxml2-dev libzip-dev libpoppler-cpp-dev libuchardet-dev)
+# The JSON library.
+packages+=(nlohmann-json3-dev)
+# The help files (chmcmd), the man page, and the completion the package check loads.
+packages+=(fp-utils help2man bash-completion)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # package-check.sh BUILD_DIR: installs BUILD_DIR into a temporary prefix, checks the
-# installed layout, builds examples/analyze_file against the prefix and, where the
+# installed layout (versioned SONAMEs, help files, man page, shell completion), builds
+# examples/analyze_file against the prefix with CMake and with pkg-config and, where the
 # installed program and libraries allow it, sets up the demo installation with the
 # installed program and has the example client choose a template for one demo sample
-# of each direction, which must be the template its samples/expected.tsv names.
+# of each direction, which must be the template its samples/expected.tsv names. Last,
+# the prefix is moved and the installed program must still analyse a sample.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -34,7 +36,9 @@ for file in bin/vorlex-tmpl lib/libvxplatform.so lib/components.list \
             lib/cmake/VorlexTDX/VorlexTDXConfigVersion.cmake \
             include/vorlex/idl/template_analyzer_provider.h \
             include/vorlex/platform/com/co_create.h \
-            share/vorlex/demo/directions.json; do
+            share/vorlex/demo/directions.json \
+            lib/pkgconfig/vorlex-tdx.pc lib/libtmpladvice.chm lib/libtmplbroker.chm \
+            share/man/man1/vorlex-tmpl.1 share/bash-completion/completions/vorlex-tmpl; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 while IFS= read -r library; do
@@ -50,6 +54,61 @@ for elf in "$prefix"/bin/* "$prefix"/lib/*.so; do
   runpath=$(readelf -d "$elf" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
   [ "$runpath" = "$wanted" ] || fail "$elf has run path \"$runpath\", not \"$wanted\""
 done
+
+# The libraries clients link carry the major version in their SONAME, and the
+# development name links to it; component libraries are loaded by file name and
+# keep "libNAME.so".
+major=$(sed -n 's/^CMAKE_PROJECT_VERSION_MAJOR:STATIC=//p' "$build/CMakeCache.txt")
+for library in vxplatform vxui idiomkit; do
+  soname=$(readelf -d "$prefix/lib/lib$library.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  [ "$soname" = "lib$library.so.$major" ] || fail "lib$library.so has SONAME \"$soname\", not lib$library.so.$major"
+  [ -e "$prefix/lib/$soname" ] || fail "$soname is not installed"
+done
+while IFS= read -r library; do
+  [ -z "$library" ] || [ "${library%.so}" != "$library" ] ||
+    fail "components.list names $library, not an unversioned libNAME.so"
+done <"$prefix/lib/components.list"
+
+# The man page renders and covers every command the program lists.
+if command -v man >/dev/null; then
+  page=$(MANWIDTH=100 man -l "$prefix/share/man/man1/vorlex-tmpl.1" 2>&1) ||
+    fail "the man page does not render"
+  for command in $("$prefix/bin/vorlex-tmpl" --help | sed -n 's/^  \([a-z][a-z0-9-]*\)  .*/\1/p'); do
+    grep -q -- "usage: vorlex-tmpl $command" <<<"$page" || fail "the man page lacks the help of $command"
+  done
+fi
+# The completion completes commands and a command's options.
+if [ -r /usr/share/bash-completion/bash_completion ]; then
+  completed=$(PATH="$prefix/bin:$PATH" bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"
+    COMP_WORDS=(vorlex-tmpl an); COMP_CWORD=1; COMP_LINE="vorlex-tmpl an"; COMP_POINT=${#COMP_LINE}
+    _vorlex_tmpl vorlex-tmpl an vorlex-tmpl; echo "${COMPREPLY[*]}"
+    COMP_WORDS=(vorlex-tmpl analyze --ex); COMP_CWORD=2; COMP_LINE="vorlex-tmpl analyze --ex"
+    COMP_POINT=${#COMP_LINE}
+    _vorlex_tmpl vorlex-tmpl --ex analyze; echo "${COMPREPLY[*]}"' _ \
+    "$prefix/share/bash-completion/completions/vorlex-tmpl")
+  [ "$completed" = $'analyze\n--explain' ] || fail "the completion gave \"$completed\""
+fi
+
+# Clients without CMake: the pkg-config file names the include folder and the library.
+pc_flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs vorlex-tdx) ||
+  fail "pkg-config does not read vorlex-tdx.pc"
+# The prefix is named from where the .pc file lies (PREFIX/lib/pkgconfig/../..).
+resolved=""
+for flag in $pc_flags; do
+  case $flag in
+    -I* | -L*) resolved+=" ${flag:0:2}$(realpath -m "${flag:2}")" ;;
+    *) resolved+=" $flag" ;;
+  esac
+done
+for wanted in "-I$prefix/include/vorlex" "-L$prefix/lib" "-lvxplatform"; do
+  grep -q -- " $wanted\( \|$\)" <<<"$resolved" || fail "pkg-config gives \"$pc_flags\", lacking $wanted"
+done
+echo "package check: building examples/analyze_file with pkg-config ($pc_flags)"
+# shellcheck disable=SC2086  # the flags are words
+quietly c++ -std=c++20 -Wall -Wextra -Werror -o "$work/analyze_file_pc" \
+  "$top/examples/analyze_file/main.cc" $pc_flags -Wl,-rpath,"$prefix/lib"
 
 echo "package check: building examples/analyze_file against the prefix"
 quietly cmake -S "$top/examples/analyze_file" -B "$work/example" -G Ninja \
@@ -77,6 +136,16 @@ done
 
 export VORLEX_HOME=$work/installation
 export VORLEX_USER_HIVE=$work/user.hive
+
+# Before there is an installation, analyze says so and names the command that makes one.
+set +e
+missing=$("$tool" analyze --dir 1 "$top/data/en-ru/samples/$(cut -f1 <(grep -v '^#' "$top/data/en-ru/samples/expected.tsv") | head -1)" 2>&1)
+missing_status=$?
+set -e
+[ "$missing_status" = 3 ] && grep -q "there is no installation at $VORLEX_HOME" <<<"$missing" &&
+  grep -q 'vorlex-tmpl install --demo' <<<"$missing" ||
+  fail "analyze without an installation said (exit $missing_status): $missing"
+
 quietly "$tool" install --demo --root "$VORLEX_HOME"
 
 demo=$prefix/share/vorlex/demo
@@ -123,4 +192,25 @@ if [ -e "$top/data/ru-en/samples/expected.tsv" ]; then
 else
   echo "package check: skipping the ru-en run: no data/ru-en/samples/expected.tsv yet"
 fi
+# The client built with pkg-config chooses as the CMake one does.
+first_sample=$(grep -v -e '^#' -e '^$' "$demo/en-ru/samples/expected.tsv" | head -1)
+IFS=$'\t' read -r sample expected_auto _ <<<"$first_sample"
+chosen=$("$work/analyze_file_pc" --dir 1 "$demo/en-ru/samples/$sample" | sed -n 's/^Template: //p')
+[ "$chosen" = "$expected_auto" ] || fail "the pkg-config client chose \"$chosen\" for $sample"
+
+# A moved prefix: the registered library names no longer resolve; the program
+# registers its libraries again from where they are now, says so, and analyses.
+moved=$work/moved-prefix
+mv "$prefix" "$moved"
+if ! output=$("$moved/bin/vorlex-tmpl" analyze --dir 1 "$moved/share/vorlex/demo/en-ru/samples/$sample" 2>&1); then
+  echo "$output"
+  fail "the moved prefix's vorlex-tmpl does not analyse"
+fi
+grep -q "notice: libtmplbroker.so moved from .* to $moved/lib/libtmplbroker.so; registered it again" \
+  <<<"$output" || fail "the moved prefix's vorlex-tmpl gave no notice: $output"
+grep -q "template $expected_auto" <<<"$output" || fail "the moved prefix chose otherwise: $output"
+"$moved/bin/vorlex-tmpl" components | grep -q "$moved/lib/libtmplbroker.so" ||
+  fail "the moved libraries are not registered where they are now"
+echo "package check: the moved prefix analyses ($sample: $expected_auto)"
+mv "$moved" "$prefix"
 echo "package check: passed"

@@ -1,6 +1,5 @@
 #include "template_store/translation_document_json.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -8,12 +7,16 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/fs/host_path.h"
-#include "template_store/translation_document_json_reader.h"
+#include "json/json_text.h"
+#include "json/json_value.h"
+
+using vxjson::JsonKindName;
+using vxjson::JsonValue;
 
 namespace {
 
 bool Refuse(const JsonValue& at, const std::string& what, std::string* error) {
-  if (error != nullptr) *error = "offset " + std::to_string(at.offset) + ": " + what;
+  if (error != nullptr) *error = "line " + std::to_string(at.line) + ": " + what;
   return false;
 }
 
@@ -37,24 +40,16 @@ bool AnsiName(const JsonValue& value, const char* member, std::string* ansi,
   return true;
 }
 
-// Checks that `object` has only members of `allowed` names, each once.
+// Checks that `object` has only members of `allowed` names (the reader has
+// refused a name that appears twice).
 bool CheckMembers(const JsonValue& object, std::initializer_list<std::string_view> allowed,
                   std::string* error) {
-  std::set<std::string> seen;
   for (const auto& [name, value] : object.members) {
     bool known = false;
     for (std::string_view candidate : allowed) known = known || candidate == name;
     if (!known) return Refuse(value, "unknown member \"" + name + "\"", error);
-    if (!seen.insert(name).second) return Refuse(value, "repeated member \"" + name + "\"", error);
   }
   return true;
-}
-
-const JsonValue* Member(const JsonValue& object, std::string_view name) {
-  for (const auto& [member_name, value] : object.members) {
-    if (member_name == name) return &value;
-  }
-  return nullptr;
 }
 
 bool ReadDictionary(const JsonValue& item, DocumentDictionary* dictionary, std::string* error) {
@@ -64,10 +59,10 @@ bool ReadDictionary(const JsonValue& item, DocumentDictionary* dictionary, std::
                   error);
   }
   if (!CheckMembers(item, {"name", "enabled"}, error)) return false;
-  const JsonValue* name = Member(item, "name");
+  const JsonValue* name = item.Find("name");
   if (name == nullptr) return Refuse(item, "a dictionary needs a \"name\"", error);
   if (!AnsiName(*name, "name", &dictionary->name, error)) return false;
-  if (const JsonValue* enabled = Member(item, "enabled")) {
+  if (const JsonValue* enabled = item.Find("enabled")) {
     if (enabled->kind != JsonValue::Kind::kBool) {
       return Refuse(*enabled, std::string("\"enabled\" must be a boolean, not ") +
                                   JsonKindName(enabled->kind),
@@ -78,30 +73,16 @@ bool ReadDictionary(const JsonValue& item, DocumentDictionary* dictionary, std::
   return true;
 }
 
-void AppendQuoted(const std::string& utf8, std::string* out) {
-  out->push_back('"');
-  for (const char c : utf8) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out->push_back('\\');
-      out->push_back(c);
-    } else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
-      out->append(escape);
-    } else {
-      out->push_back(c);
-    }
-  }
-  out->push_back('"');
-}
-
 }  // namespace
 
 bool ParseTranslationDocumentJson(std::string_view json, TranslationDocumentContent* content,
                                   std::string* error) {
   JsonValue root;
-  if (!ReadJsonValue(json, &root, error)) return false;
+  std::string parse_error;
+  if (!vxjson::ParseJson(json, &root, &parse_error)) {
+    if (error != nullptr) *error = std::move(parse_error);
+    return false;
+  }
   if (root.kind != JsonValue::Kind::kObject) {
     return Refuse(root, std::string("the document must be an object, not ") +
                             JsonKindName(root.kind),
@@ -109,10 +90,10 @@ bool ParseTranslationDocumentJson(std::string_view json, TranslationDocumentCont
   }
   if (!CheckMembers(root, {"template", "dictionaries"}, error)) return false;
   TranslationDocumentContent read;
-  if (const JsonValue* name = Member(root, "template")) {
+  if (const JsonValue* name = root.Find("template")) {
     if (!AnsiName(*name, "template", &read.template_name, error)) return false;
   }
-  if (const JsonValue* list = Member(root, "dictionaries")) {
+  if (const JsonValue* list = root.Find("dictionaries")) {
     if (list->kind != JsonValue::Kind::kArray) {
       return Refuse(*list, std::string("\"dictionaries\" must be an array, not ") +
                                JsonKindName(list->kind),
@@ -140,12 +121,12 @@ bool ParseTranslationDocumentJson(std::string_view json, TranslationDocumentCont
 
 std::string TranslationDocumentJson(const TranslationDocumentContent& content) {
   std::string out = "{\n  \"template\": ";
-  AppendQuoted(Utf8FromAnsi(content.template_name), &out);
+  out += vxjson::JsonQuote(Utf8FromAnsi(content.template_name));
   out += ",\n  \"dictionaries\": [";
   for (std::size_t i = 0; i < content.dictionaries.size(); ++i) {
     const DocumentDictionary& dictionary = content.dictionaries[i];
     out += i == 0 ? "\n    {\"name\": " : ",\n    {\"name\": ";
-    AppendQuoted(Utf8FromAnsi(dictionary.name), &out);
+    out += vxjson::JsonQuote(Utf8FromAnsi(dictionary.name));
     out += dictionary.enabled ? ", \"enabled\": true}" : ", \"enabled\": false}";
   }
   out += content.dictionaries.empty() ? "]\n}\n" : "\n  ]\n}\n";

@@ -22,9 +22,9 @@
 
 #include "template_store/translation_document_content.h"
 
-// False with a message (naming the byte offset where it applies) in *error
-// when the text is not a valid document; *content is written only on
-// success.
+// False with a message ("line N: what") in *error when the text is not a
+// valid document; a UTF-8 byte-order mark is accepted; *content is written
+// only on success.
 bool ParseTranslationDocumentJson(std::string_view json, TranslationDocumentContent* content,
                                   std::string* error);
 

@@ -18,7 +18,7 @@ constexpr char kCanonical[] =
     "  \"template\": \"\xD0\x9F\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBE\",\n"
     "  \"dictionaries\": [\n"
     "    {\"name\": \"Common\", \"enabled\": true},\n"
-    "    {\"name\": \"Say \\\"hi\\\"\\\\\\u0009\", \"enabled\": false}\n"
+    "    {\"name\": \"Say \\\"hi\\\"\\\\\\t\", \"enabled\": false}\n"
     "  ]\n"
     "}\n";
 
@@ -63,12 +63,12 @@ TEST(TranslationDocumentJsonTest, RefusesBadDocumentsWithAClearMessage) {
     const char* message;
   };
   constexpr Row kRows[] = {
-      {"", "offset 0: a value is missing"},
-      {"[]", "offset 0: the document must be an object, not an array"},
-      {"{} x", "offset 3: text after the value"},
-      {"{\"template\":1}", "offset 12: \"template\" must be a string, not a number"},
+      {"", "line 1: syntax error while parsing value - unexpected end of input"},
+      {"[]", "line 1: the document must be an object, not an array"},
+      {"{} x", "line 1: syntax error while parsing value - invalid literal; expected end of input"},
+      {"{\n\"template\":\n1}", "line 3: \"template\" must be a string, not a number"},
       {"{\"templates\":\"\"}", "unknown member \"templates\""},
-      {"{\"template\":\"a\",\"template\":\"b\"}", "repeated member \"template\""},
+      {"{\"template\":\"a\",\"template\":\"b\"}", "a member name that appears twice"},
       {"{\"dictionaries\":{}}", "\"dictionaries\" must be an array, not an object"},
       {"{\"dictionaries\":[\"A\"]}", "a dictionary must be an object, not a string"},
       {"{\"dictionaries\":[{}]}", "a dictionary needs a \"name\""},
@@ -78,15 +78,15 @@ TEST(TranslationDocumentJsonTest, RefusesBadDocumentsWithAClearMessage) {
       {"{\"template\":\"a\\u0000\"}", "\"template\" holds a zero character"},
       {"{\"template\":\"\\u00e9\"}", "\"template\" holds characters the ANSI code page lacks"},
       {"{\"template\":\"\xCF\xF0\"}", "ill-formed UTF-8"},  // windows-1251 bytes, not UTF-8
-      {"{\"template\":\"\\ud800\"}", "unpaired surrogate"},
-      {"{\"template\":\"\\x\"}", "unknown escape"},
-      {"{\"template\":\"a\nb\"}", "control character in a string"},
-      {"{\"template\":\"abc", "the string is not closed"},
-      {"{\"template\" \"a\"}", "':' is expected"},
-      {"{\"template\":\"a\",}", "a member name is expected"},
-      {"{\"dictionaries\":[{\"name\":\"A\"} {\"name\":\"B\"}]}", "',' or ']' is expected"},
-      {"{\"template\":tru}", "unknown literal"},
-      {"{\"template\":-}", "a value is expected"},
+      {"{\"template\":\"\\ud800\"}", "surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF"},
+      {"{\"template\":\"\\x\"}", "forbidden character after backslash"},
+      {"{\"template\":\"a\nb\"}", "control character U+000A (LF) must be escaped"},
+      {"{\"template\":\"abc", "missing closing quote"},
+      {"{\"template\" \"a\"}", "expected ':'"},
+      {"{\"template\":\"a\",}", "expected string literal"},
+      {"{\"dictionaries\":[{\"name\":\"A\"} {\"name\":\"B\"}]}", "expected ']'"},
+      {"{\"template\":tru}", "invalid literal"},
+      {"{\"template\":-}", "expected digit after '-'"},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.json);
@@ -126,9 +126,15 @@ TEST(TranslationDocumentJsonTest, FilesRoundTripThroughWindowsPaths) {
   EXPECT_FALSE(SaveTranslationDocumentFile(folder + "no\\such\\doc.json", content, &error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 
-  std::ofstream(installation.Path("bad.json")) << "{\"template\":1}";
+  std::ofstream(installation.Path("bad.json")) << "{\n\"template\":1}";
   EXPECT_FALSE(LoadTranslationDocumentFile(folder + "bad.json", &loaded, &error));
-  EXPECT_NE(error.find("bad.json: offset 12"), std::string::npos) << error;
+  EXPECT_NE(error.find("bad.json: line 2: \"template\" must be a string"), std::string::npos)
+      << error;
+
+  // Editors that write a byte-order mark write a document all the same.
+  std::ofstream(installation.Path("bom.json")) << "\xEF\xBB\xBF{\"template\":\"Law\"}";
+  ASSERT_TRUE(LoadTranslationDocumentFile(folder + "bom.json", &loaded, &error)) << error;
+  EXPECT_EQ(loaded.template_name, "Law");
 }
 
 }  // namespace

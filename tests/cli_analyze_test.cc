@@ -14,7 +14,7 @@
 #include "tests/support/temp_installation.h"
 
 namespace fs = std::filesystem;
-using cli_json::JsonValue;
+using vxjson::JsonValue;
 
 namespace {
 
@@ -371,8 +371,8 @@ TEST_F(CliAnalyzeTest, AdjustRewritesTheDocument) {
   ASSERT_EQ(result.exit_code, 0) << result.output;
   JsonValue printed, written;
   std::string error;
-  ASSERT_TRUE(cli_json::ParseJson(result.output, &printed, &error)) << error << result.output;
-  ASSERT_TRUE(cli_json::ParseJson(ReadFileBytes(document), &written, &error)) << error;
+  ASSERT_TRUE(vxjson::ParseJson(result.output, &printed, &error)) << error << result.output;
+  ASSERT_TRUE(vxjson::ParseJson(ReadFileBytes(document), &written, &error)) << error;
   const std::vector<JsonValue>& dictionaries = written.Find("dictionaries")->items;
   ASSERT_EQ(dictionaries.size(), 3u);
   EXPECT_EQ(JsonString(dictionaries[0], "name"), "LAW");

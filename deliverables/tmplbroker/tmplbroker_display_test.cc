@@ -297,7 +297,24 @@ TEST_F(TmplbrokerDisplayTest, TheSettingsButtonOpensTheSemiAutomaticAnalyzer) {
   }
 }
 
-TEST_F(TmplbrokerDisplayTest, HelpWithoutItsFileShowsHtmlHelpsErrorAndStaysOpen) {
+// The build puts the real help file beside the built library, so this case
+// loads a copy of the library from a folder of its own, where there is none,
+// in a process (ctest runs each case in its own) that never loaded the
+// original.
+TEST(TmplbrokerHelpDisplayTest, HelpWithoutItsFileShowsHtmlHelpsErrorAndStaysOpen) {
+  ASSERT_TRUE(kSettingsInMemory);
+  if (!EnsureGui()) GTEST_SKIP() << "no display";
+  TempInstallation installation;
+  const std::string library = installation.Path("libtmplbroker.so");
+  std::filesystem::copy_file(TMPLBROKER_LIBRARY, library);
+  for (const std::string& path : {library, std::string(TMPLGUESS_LIBRARY)}) {
+    std::string error;
+    ASSERT_EQ(RegisterServerLibrary(path, false, &error), S_OK) << error;
+  }
+  ComPtr<IVorlex5TemplateAnalyzerProvider> provider;
+  ASSERT_EQ(CoCreateInstance(CLSID_Vorlex5TemplateAnalyzerProvider, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IVorlex5TemplateAnalyzerProvider, provider.put_void()),
+            S_OK);
   std::vector<std::string> boxes;
   SetMessageBoxHookForTesting([&](std::string_view text, std::string_view caption, UINT type) {
     boxes.push_back(std::string(caption) + "|" + std::to_string(type & 0xF) + "|" +
@@ -307,20 +324,21 @@ TEST_F(TmplbrokerDisplayTest, HelpWithoutItsFileShowsHtmlHelpsErrorAndStaysOpen)
   ScopedVariant chosen;
   chosen.SetI4(TEMPLANALYZERTYPE_SEMIANAL);
   bool still_open = false;
-  EXPECT_EQ(RunDialog(chosen.get(),
-                      [&](wxDialog& dialog) {
-                        PressDialogButton(dialog, wxID_HELP);
-                        still_open = dialog.IsModal();
-                        PressDialogButton(dialog, wxID_OK);
-                      }),
-            S_OK);
+  WhenModalDialogRuns([&](wxDialog& dialog) {
+    PressDialogButton(dialog, wxID_HELP);
+    still_open = dialog.IsModal();
+    PressDialogButton(dialog, wxID_OK);
+  });
+  ScopedBstr client(BstrFromAnsi("client"));
+  EXPECT_EQ(provider->DlgSetup(client.get(), chosen.get()), S_OK);
+  SetMessageBoxHookForTesting(nullptr);
   EXPECT_TRUE(still_open);
   ASSERT_EQ(boxes.size(), 1u);
-  const std::string chm =
-      std::filesystem::path(TMPLBROKER_LIBRARY).replace_extension(".chm").string();
   EXPECT_EQ(boxes[0].rfind("tmplbroker|0|", 0), 0u) << boxes[0];  // MB_OK
-  EXPECT_NE(boxes[0].find(chm), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find(installation.Path("libtmplbroker.chm")), std::string::npos) << boxes[0];
   EXPECT_EQ(chosen.get()->lVal, TEMPLANALYZERTYPE_SEMIANAL);
+  provider = nullptr;
+  CoFreeUnusedLibraries();
 }
 
 }  // namespace

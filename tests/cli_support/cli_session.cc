@@ -16,30 +16,30 @@ std::string ShellQuoted(const std::string& word) {
   return quoted + "'";
 }
 
-std::vector<cli_json::JsonValue> JsonLines(const std::string& output) {
-  std::vector<cli_json::JsonValue> values;
+std::vector<vxjson::JsonValue> JsonLines(const std::string& output) {
+  std::vector<vxjson::JsonValue> values;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line[0] != '{') continue;
-    cli_json::JsonValue value;
+    vxjson::JsonValue value;
     std::string error;
-    EXPECT_TRUE(cli_json::ParseJson(line, &value, &error)) << error << "\n" << line;
+    EXPECT_TRUE(vxjson::ParseJson(line, &value, &error)) << error << "\n" << line;
     values.push_back(std::move(value));
   }
   return values;
 }
 
-std::string JsonString(const cli_json::JsonValue& object, std::string_view key) {
-  const cli_json::JsonValue* member = object.Find(key);
-  return member != nullptr && member->kind == cli_json::JsonValue::Kind::kString ? member->text
+std::string JsonString(const vxjson::JsonValue& object, std::string_view key) {
+  const vxjson::JsonValue* member = object.Find(key);
+  return member != nullptr && member->kind == vxjson::JsonValue::Kind::kString ? member->text
                                                                                  : "";
 }
 
-std::vector<std::string> JsonStrings(const cli_json::JsonValue& object, std::string_view key) {
+std::vector<std::string> JsonStrings(const vxjson::JsonValue& object, std::string_view key) {
   std::vector<std::string> strings;
-  const cli_json::JsonValue* member = object.Find(key);
+  const vxjson::JsonValue* member = object.Find(key);
   if (member == nullptr) return strings;
-  for (const cli_json::JsonValue& item : member->items) strings.push_back(item.text);
+  for (const vxjson::JsonValue& item : member->items) strings.push_back(item.text);
   return strings;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/run_command.h"
-#include "tools/vorlex_tmpl/json/json_value.h"
+#include "json/json_value.h"
 
 // Runs "vorlex-tmpl ARGUMENTS" (a shell command line: quote what needs it).
 RunResult RunVorlexTmpl(const std::string& arguments);
@@ -19,12 +19,12 @@ std::string ShellQuoted(const std::string& word);
 // The JSON values of the lines of `output` that start with '{' (other lines,
 // such as messages and the summary, are skipped). A line that does not
 // parse fails the test that called this.
-std::vector<cli_json::JsonValue> JsonLines(const std::string& output);
+std::vector<vxjson::JsonValue> JsonLines(const std::string& output);
 
 // A member's string, "" when it is missing or not a string.
-std::string JsonString(const cli_json::JsonValue& object, std::string_view key);
+std::string JsonString(const vxjson::JsonValue& object, std::string_view key);
 // A member's array of strings.
-std::vector<std::string> JsonStrings(const cli_json::JsonValue& object, std::string_view key);
+std::vector<std::string> JsonStrings(const vxjson::JsonValue& object, std::string_view key);
 
 // The whole file, "" when it cannot be read; writes replace the file.
 std::string ReadFileBytes(const std::string& path);

@@ -1,12 +1,15 @@
 #include "tools/vorlex_tmpl/batch/analyzer_session.h"
 
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "platform/com/bstr_convert.h"
 #include "platform/com/co_create.h"
 #include "platform/com/scoped_variant.h"
 #include "platform/fs/installation.h"
+#include "tools/vorlex_tmpl/data/component_manifest.h"
+#include "tools/vorlex_tmpl/data/moved_libraries.h"
 
 namespace {
 
@@ -19,8 +22,12 @@ std::string Utf8(const ScopedBstr& text) { return Utf8FromBstr(text.get()); }
 const char* CreationAdvice(HRESULT hr) {
   if (hr == REGDB_E_CLASSNOTREG)
     return "it is not registered in this installation; run `vorlex-tmpl install`";
-  if (hr == CO_E_DLLNOTFOUND)
-    return "its library is missing or does not load; rebuild, then run `vorlex-tmpl install`";
+  if (hr == CO_E_DLLNOTFOUND) {
+    return RunsFromBuildTree()
+               ? "its library is missing or does not load; rebuild, then run `vorlex-tmpl install`"
+               : "its library is missing or does not load; run `vorlex-tmpl install` (see "
+                 "`vorlex-tmpl components`)";
+  }
   return "see `vorlex-tmpl components`";
 }
 
@@ -57,9 +64,31 @@ std::string HresultText(HRESULT hr) {
 }
 
 bool CreateProvider(ComPtr<IVorlex5TemplateAnalyzerProvider>* provider, std::string* error) {
-  const HRESULT hr = CoCreateInstance(CLSID_Vorlex5TemplateAnalyzerProvider, nullptr, CLSCTX_ALL,
-                                      IID_IVorlex5TemplateAnalyzerProvider, provider->put_void());
+  const auto create = [provider] {
+    return CoCreateInstance(CLSID_Vorlex5TemplateAnalyzerProvider, nullptr, CLSCTX_ALL,
+                            IID_IVorlex5TemplateAnalyzerProvider, provider->put_void());
+  };
+  HRESULT hr = create();
   if (SUCCEEDED(hr) && *provider) return true;
+  if (hr == CO_E_DLLNOTFOUND) {
+    // The prefix may have moved since the installation registered its
+    // libraries: register them again from here, once per process (workers
+    // of a batch get here together), and try again.
+    static std::once_flag once;
+    static bool reregistered = false;
+    static std::string reregister_error;
+    std::call_once(once, [] {
+      int count = 0;
+      reregistered = RegisterMovedLibraries(&count, &reregister_error) && count > 0;
+    });
+    if (!reregister_error.empty()) {
+      *error = "cannot create the analyzer provider in " + InstallationFolder() + ": " +
+               reregister_error;
+      return false;
+    }
+    if (reregistered) hr = create();
+    if (SUCCEEDED(hr) && *provider) return true;
+  }
   *error = "cannot create the analyzer provider in " + InstallationFolder() + ": " +
            HresultText(hr) + "; " + CreationAdvice(hr);
   return false;

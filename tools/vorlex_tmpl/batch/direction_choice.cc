@@ -1,11 +1,26 @@
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
 
 #include <charconv>
+#include <filesystem>
 
+#include "platform/fs/installation.h"
 #include "template_store/store_database.h"
 
 bool ReadInstalledStore(StoreContent* content, std::string* error) {
   const std::string path = TemplateStorePath();
+  // An empty store and no installation at all are different troubles.
+  std::error_code ec;
+  if (!std::filesystem::exists(MachineHivePath(), ec) && !std::filesystem::exists(path, ec)) {
+    *error = "there is no installation at " + InstallationFolder() +
+             "; make one with `vorlex-tmpl install --demo` (or name another with --root DIR or "
+             "VORLEX_HOME)";
+    return false;
+  }
+  if (!std::filesystem::exists(path, ec)) {
+    *error = "the installation at " + InstallationFolder() + " has no template store (" + path +
+             "); run `vorlex-tmpl install --demo` or `vorlex-tmpl store import FILE.json`";
+    return false;
+  }
   const StoreStatus status = ReadStoreContent(path, content);
   if (status == StoreStatus::kOk) return true;
   *error = "cannot read the template store " + path + ": " + StoreStatusText(status) +

@@ -9,7 +9,9 @@
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/report/compiled_file_listing.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
-#include "tools/vorlex_tmpl/json/json_text.h"
+#include "json/json_text.h"
+
+using vxjson::JsonQuote;
 
 namespace {
 

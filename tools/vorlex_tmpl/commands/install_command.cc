@@ -133,7 +133,9 @@ int RunInstall(const std::vector<std::string>& args) {
 
   std::vector<std::string> libraries = ReadComponentManifest(&error);
   if (!error.empty()) {
-    std::fprintf(stderr, "%s: build the project first\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", error.c_str(),
+                 RunsFromBuildTree() ? "build the project first"
+                                     : "the package is incomplete; install it again");
     return kExitInstallationError;
   }
   int failures = 0;

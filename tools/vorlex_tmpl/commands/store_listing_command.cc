@@ -8,7 +8,9 @@
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
-#include "tools/vorlex_tmpl/json/json_text.h"
+#include "json/json_text.h"
+
+using vxjson::JsonQuote;
 
 namespace {
 

@@ -5,10 +5,17 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> ReadComponentManifest(std::string* error) {
+namespace {
+
+fs::path ProgramPrefix() {
   std::error_code ec;
-  fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  fs::path lib_folder = program.parent_path().parent_path() / "lib";
+  return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+}
+
+}  // namespace
+
+std::vector<std::string> ReadComponentManifest(std::string* error) {
+  fs::path lib_folder = ProgramPrefix() / "lib";
   fs::path list = lib_folder / "components.list";
   std::ifstream in(list);
   if (!in) {
@@ -20,4 +27,9 @@ std::vector<std::string> ReadComponentManifest(std::string* error) {
     if (!line.empty()) libraries.push_back((lib_folder / line).string());
   }
   return libraries;
+}
+
+bool RunsFromBuildTree() {
+  std::error_code ec;
+  return fs::is_regular_file(ProgramPrefix() / "CMakeCache.txt", ec);
 }

@@ -8,11 +8,11 @@
 #include "engine/keyword_set.h"
 #include "platform/codepage/codepage.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
-#include "tools/vorlex_tmpl/json/json_value.h"
+#include "json/json_value.h"
 #include "tools/vorlex_tmpl/data/template_info_list.h"
 
-using cli_json::JsonValue;
-using cli_json::ParseJson;
+using vxjson::JsonValue;
+using vxjson::ParseJson;
 
 namespace fs = std::filesystem;
 
@@ -60,7 +60,7 @@ bool ReadJsonFile(const fs::path& path, JsonValue* value, std::string* error) {
     *error = "cannot read " + path.string() + ": " + *error;
     return false;
   }
-  if (!ParseJson(WithoutByteOrderMark(text), value, error)) {
+  if (!ParseJson(text, value, error)) {  // a byte-order mark is skipped there
     *error = path.string() + ": " + *error;
     return false;
   }

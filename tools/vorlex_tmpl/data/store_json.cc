@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "platform/codepage/codepage.h"
-#include "tools/vorlex_tmpl/json/json_text.h"
-#include "tools/vorlex_tmpl/json/json_value.h"
+#include "json/json_text.h"
+#include "json/json_value.h"
 
-using cli_json::JsonValue;
-using cli_json::ParseJson;
+using vxjson::JsonValue;
+using vxjson::JsonQuote;
+using vxjson::ParseJson;
 
 namespace {
 

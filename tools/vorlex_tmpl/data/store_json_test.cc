@@ -83,6 +83,14 @@ TEST(StoreJsonTest, ReadsAndWritesTheCanonicalForm) {
             "  \"directions\": []\n}\n");
 }
 
+TEST(StoreJsonTest, AByteOrderMarkBeforeTheTextIsAccepted) {
+  StoreContent content;
+  std::string error;
+  ASSERT_TRUE(StoreContentFromJson(std::string("\xEF\xBB\xBF") + kCanonical, &content, &error))
+      << error;
+  EXPECT_EQ(content, CanonicalContent());
+}
+
 TEST(StoreJsonTest, RefusesBadContentNamingTheLineAndField) {
   struct Row {
     const char* what;
@@ -91,7 +99,8 @@ TEST(StoreJsonTest, RefusesBadContentNamingTheLineAndField) {
     const char* error;
   };
   const Row rows[] = {
-      {"syntax", "\"version\": 1,", "\"version\": 1", "line 4: expected ',' or '}'"},
+      {"syntax", "\"version\": 1,", "\"version\": 1",
+       "line 4: syntax error while parsing object - unexpected string literal; expected '}'"},
       {"format", "vorlex-template-store", "other",
        "line 2: format: expected \"vorlex-template-store\""},
       {"version", "\"version\": 1", "\"version\": 2", "line 3: version: expected 1"},

@@ -1,6 +1,8 @@
 #include "tools/vorlex_tmpl/report/analysis_report.h"
 
-#include "tools/vorlex_tmpl/json/json_text.h"
+#include "json/json_text.h"
+
+using vxjson::JsonQuote;
 
 namespace {
 

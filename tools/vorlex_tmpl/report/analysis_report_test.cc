@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/vorlex_tmpl/json/json_value.h"
+#include "json/json_value.h"
 
 namespace {
 
-using cli_json::JsonValue;
+using vxjson::JsonValue;
 
 TEST(AnalysisReportTest, JsonLineReadsBack) {
   BatchResult result;
@@ -18,7 +18,7 @@ TEST(AnalysisReportTest, JsonLineReadsBack) {
   EXPECT_EQ(line.find('\n'), line.size() - 1);
   JsonValue value;
   std::string error;
-  ASSERT_TRUE(cli_json::ParseJson(line, &value, &error)) << error;
+  ASSERT_TRUE(vxjson::ParseJson(line, &value, &error)) << error;
   EXPECT_EQ(value.Find("file")->text, "dir/a b.txt");
   EXPECT_EQ(value.Find("status")->text, "chosen");
   EXPECT_EQ(value.Find("template")->text, "LAW \"x\"");
@@ -46,7 +46,7 @@ TEST(AnalysisReportTest, StatusesWithoutATemplate) {
     result.outcome.message = c.message;
     JsonValue value;
     std::string error;
-    ASSERT_TRUE(cli_json::ParseJson(ResultJsonLine("x", result, false), &value, &error)) << error;
+    ASSERT_TRUE(vxjson::ParseJson(ResultJsonLine("x", result, false), &value, &error)) << error;
     EXPECT_EQ(value.Find("status")->text, c.name);
     EXPECT_EQ(value.Find("template")->kind, JsonValue::Kind::kNull);
     EXPECT_EQ(value.Find("explain"), nullptr);

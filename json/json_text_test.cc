@@ -1,10 +1,12 @@
-#include "tools/vorlex_tmpl/json/json_text.h"
+#include "json/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tools/vorlex_tmpl/json/json_value.h"
+#include "json/json_value.h"
+
+using vxjson::JsonQuote;
 
 namespace {
 
@@ -36,18 +38,18 @@ TEST(JsonQuoteTest, EveryTextBecomesAValidJsonString) {
     SCOPED_TRACE(c.what);
     const std::string quoted = JsonQuote(c.text);
     EXPECT_EQ(quoted, c.quoted);
-    cli_json::JsonValue value;
+    vxjson::JsonValue value;
     std::string error;
-    ASSERT_TRUE(cli_json::ParseJson(quoted, &value, &error)) << error;
-    EXPECT_EQ(value.kind, cli_json::JsonValue::Kind::kString);
+    ASSERT_TRUE(vxjson::ParseJson(quoted, &value, &error)) << error;
+    EXPECT_EQ(value.kind, vxjson::JsonValue::Kind::kString);
   }
 }
 
 TEST(JsonQuoteTest, WellFormedTextRoundTrips) {
   const std::string text = std::string("a\0\"\\\x1F\x7F", 6) + "Ёж \xE2\x82\xAC";
-  cli_json::JsonValue value;
+  vxjson::JsonValue value;
   std::string error;
-  ASSERT_TRUE(cli_json::ParseJson(JsonQuote(text), &value, &error)) << error;
+  ASSERT_TRUE(vxjson::ParseJson(JsonQuote(text), &value, &error)) << error;
   EXPECT_EQ(value.text, text);
 }
 

@@ -1,21 +1,19 @@
-// A small JSON reader and the value tree it produces. Numbers are kept as
-// written (text) and read as integers on demand; objects keep their members
-// in file order and refuse duplicate keys; every value remembers the line it
-// starts on, so that callers can name it in messages. Strings are UTF-8;
-// input that is not well-formed UTF-8 is refused.
-//
-// The names live in namespace cli_json: the translation document library
-// has a JSON reader of its own, and one program links both.
+// JSON text read with nlohmann's parser into a small tree that remembers the
+// line each value starts on, so that the schema checks of the program's and
+// the translation document's files can name it in their messages ("line N:
+// what"). Objects keep their members in file order and refuse a name that
+// appears twice; strings are UTF-8 (ill-formed UTF-8 is refused); a UTF-8
+// byte-order mark before the value is skipped; nesting is limited so that
+// hostile input cannot exhaust the stack. Nothing here throws.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace cli_json {
+namespace vxjson {
 
 struct JsonMember;
 
@@ -25,8 +23,8 @@ struct JsonValue {
   Kind kind = Kind::kNull;
   int line = 1;
   bool boolean = false;
-  std::string text;              // the string's UTF-8 content, or the number as written
-  std::vector<JsonValue> items;  // kArray
+  std::string text;                 // the string's UTF-8 content, or the number as written
+  std::vector<JsonValue> items;     // kArray
   std::vector<JsonMember> members;  // kObject, in file order
 
   // The member named `key`, or null.
@@ -42,10 +40,14 @@ struct JsonMember {
 };
 
 // Parses the whole of `text` (one value, surrounded by white space only).
-// On failure returns false and sets *error to "line N: what".
+// On failure returns false, leaves *value as it was and sets *error to
+// "line N: what".
 bool ParseJson(std::string_view text, JsonValue* value, std::string* error);
+
+// The name of a kind for messages: "a string", "an object", ...
+const char* JsonKindName(JsonValue::Kind kind);
 
 // Nesting deeper than this is refused.
 inline constexpr int kMaxJsonDepth = 64;
 
-}  // namespace cli_json
+}  // namespace vxjson
