@@ -12,7 +12,7 @@
 #include "tests/cli_support/cli_session.h"
 #include "tests/support/temp_installation.h"
 
-using cli_json::JsonValue;
+using vxjson::JsonValue;
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST_F(CliDocumentsTest, AdjustReadsADocument) {
   ASSERT_EQ(result.exit_code, 0) << result.output;
   JsonValue written;
   std::string error;
-  ASSERT_TRUE(cli_json::ParseJson(ReadFileBytes(document), &written, &error)) << error;
+  ASSERT_TRUE(vxjson::ParseJson(ReadFileBytes(document), &written, &error)) << error;
   EXPECT_EQ(JsonString(written.Find("dictionaries")->items[0], "name"), "LAW");
   RunResult bad = RunVorlexTmpl("adjust --document " + ShellQuoted(document) + " " + Fixture("bad_zip_bomb.docx"));
   EXPECT_EQ(bad.exit_code, 3) << bad.output;

@@ -82,12 +82,12 @@ TEST(AnalysisReportTest, TheFormatReadIsReported) {
   unread.outcome = {AnalysisStatus::kInputError, "", {}, {}, "cannot read x.pdf: damaged PDF"};
   JsonValue value;
   std::string error;
-  ASSERT_TRUE(cli_json::ParseJson(ResultJsonLine("a.docx", read, false), &value, &error)) << error;
+  ASSERT_TRUE(vxjson::ParseJson(ResultJsonLine("a.docx", read, false), &value, &error)) << error;
   EXPECT_EQ(value.Find("format")->text, "docx");
   EXPECT_EQ(value.Find("encoding")->text, "UTF-8");
   EXPECT_EQ(value.Find("characters")->Integer(), 1865);
   EXPECT_EQ(value.Find("warnings")->items.at(0).text, read.warnings[0]);
-  ASSERT_TRUE(cli_json::ParseJson(ResultJsonLine("x.pdf", unread, false), &value, &error)) << error;
+  ASSERT_TRUE(vxjson::ParseJson(ResultJsonLine("x.pdf", unread, false), &value, &error)) << error;
   EXPECT_EQ(value.Find("format")->kind, JsonValue::Kind::kNull);
   EXPECT_EQ(value.Find("encoding")->kind, JsonValue::Kind::kNull);
   EXPECT_EQ(value.Find("warnings"), nullptr);
