@@ -8,8 +8,13 @@ bool ReadInstalledStore(StoreContent* content, std::string* error) {
   const std::string path = TemplateStorePath();
   const StoreStatus status = ReadStoreContent(path, content);
   if (status == StoreStatus::kOk) return true;
-  *error = "cannot read the template store " + path + ": " + StoreStatusText(status) +
-           "; run `vorlex-tmpl install --demo` or `vorlex-tmpl store import FILE.json`";
+  *error = "cannot read the template store " + path + ": " + StoreStatusText(status);
+  // Advice only where it keeps the user's data: --force moves a damaged
+  // store aside; an unreadable or interrupted store needs no new content.
+  if (status == StoreStatus::kDamaged) {
+    *error += "; `vorlex-tmpl install --demo --force` moves it aside to " + path +
+              ".damaged and installs the demo";
+  }
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/host_path.h"
 #include "template_store/store_database.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
@@ -53,13 +54,39 @@ bool WriteDataFile(const PlannedFile& planned) {
   return true;
 }
 
+// Left beside the store while a --force install that replaces a user's
+// data runs: the next install finds it and finishes the job (the user's
+// data is already partly replaced), instead of refusing the remaining
+// differences as conflicts.
+std::string PendingMarkerPath(const std::string& store_path) {
+  return (fs::path(store_path).parent_path() / "demo-install.pending").string();
+}
+
+bool MarkPending(const std::string& marker) {
+  const AtomicWriteResult written =
+      WriteFileAtomically(marker, "install --demo --force was interrupted; run it again\n");
+  if (!written.ok) std::fprintf(stderr, "%s\n", written.error.c_str());
+  return written.ok;
+}
+
+void ClearPending(const std::string& marker) {
+  std::error_code ec;
+  if (fs::remove(marker, ec)) SyncParentFolder(marker);
+}
+
 }  // namespace
 
 int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
                        const std::string& tdx_folder, bool force) {
+  const std::string marker = PendingMarkerPath(store_path);
+  std::error_code missing;
+  if (fs::exists(fs::symlink_status(marker, missing))) {
+    std::printf("finishing the demo installation that was interrupted (%s)\n", marker.c_str());
+    force = true;
+  }
   StoreContent current;
   const StoreStatus read = ReadStoreContent(store_path, &current);
-  if (read == StoreStatus::kIoError) {
+  if (read != StoreStatus::kOk && read != StoreStatus::kDamaged) {
     std::fprintf(stderr, "cannot read the template store %s: %s\n", store_path.c_str(),
                  StoreStatusText(read));
     return kExitInstallationError;
@@ -93,6 +120,23 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
     return kExitInstallationError;
   }
 
+  if (conflicts > 0 && !MarkPending(marker)) return kExitInstallationError;
+
+  // The data files first, the store last: until the store names the demo's
+  // directions, readers of a fresh installation find nothing to use rather
+  // than a direction with half of its files. Each file is replaced whole.
+  int written = 0, unchanged = 0;
+  for (const PlannedFile& planned : files) {
+    if (planned.existing == Existing::kSame) {
+      ++unchanged;
+      continue;
+    }
+    if (!WriteDataFile(planned)) return kExitInstallationError;
+    ++written;
+    std::printf("wrote %s\n", planned.host_path.c_str());
+  }
+  std::printf("demo data files: %d written, %d unchanged\n", written, unchanged);
+
   std::size_t templates = 0;
   for (const StoreDirection& direction : demo.store.directions)
     templates += direction.templates.size();
@@ -113,25 +157,15 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
       }
       std::printf("moved the damaged store to %s\n", aside.c_str());
     }
-    const StoreStatus written = WriteStoreContent(store_path, demo.store);
-    if (written != StoreStatus::kOk) {
+    const StoreStatus stored = WriteStoreContent(store_path, demo.store);
+    if (stored != StoreStatus::kOk) {
       std::fprintf(stderr, "cannot write the template store %s: %s\n", store_path.c_str(),
-                   StoreStatusText(written));
+                   StoreStatusText(stored));
       return kExitInstallationError;
     }
     std::printf("demo store written: %zu directions, %zu templates\n", demo.store.directions.size(),
                 templates);
   }
-  int written = 0, unchanged = 0;
-  for (const PlannedFile& planned : files) {
-    if (planned.existing == Existing::kSame) {
-      ++unchanged;
-      continue;
-    }
-    if (!WriteDataFile(planned)) return kExitInstallationError;
-    ++written;
-    std::printf("wrote %s\n", planned.host_path.c_str());
-  }
-  std::printf("demo data files: %d written, %d unchanged\n", written, unchanged);
+  ClearPending(marker);
   return kExitOk;
 }
