@@ -3,8 +3,12 @@
 #include <charconv>
 
 #include "template_store/store_database.h"
+#include "tools/vorlex_tmpl/data/installation_lock.h"
 
 bool ReadInstalledStore(StoreContent* content, std::string* error) {
+  // The store and the data files the analyzers load later are read under
+  // the installation's lock, so no install replaces them half way.
+  if (!HoldInstallationForReading(error)) return false;
   const std::string path = TemplateStorePath();
   const StoreStatus status = ReadStoreContent(path, content);
   if (status == StoreStatus::kOk) return true;

@@ -11,6 +11,7 @@
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
+#include "tools/vorlex_tmpl/data/installation_lock.h"
 #include "tools/vorlex_tmpl/data/store_json.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
 
@@ -43,6 +44,11 @@ int Import(const std::string& path) {
     return kExitInstallationError;
   }
   const std::string store = TemplateStorePath();
+  InstallationLock lock;  // no analysis reads the store half way through an install
+  if (!lock.Acquire(InstallationLock::Mode::kExclusive, &error)) {
+    std::fprintf(stderr, "%s; nothing was imported\n", error.c_str());
+    return kExitInstallationError;
+  }
   const StoreStatus status = WriteStoreContent(store, content);
   if (status != StoreStatus::kOk) {
     std::fprintf(stderr, "%s: %s; nothing was imported\n", store.c_str(), StoreStatusText(status));

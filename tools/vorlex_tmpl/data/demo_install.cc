@@ -9,6 +9,7 @@
 #include "template_store/store_database.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
+#include "tools/vorlex_tmpl/data/installation_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -54,12 +55,20 @@ bool WriteDataFile(const PlannedFile& planned) {
   return true;
 }
 
-// Left beside the store while a --force install that replaces a user's
-// data runs: the next install finds it and finishes the job (the user's
-// data is already partly replaced), instead of refusing the remaining
-// differences as conflicts.
-std::string PendingMarkerPath(const std::string& store_path) {
-  return (fs::path(store_path).parent_path() / "demo-install.pending").string();
+// Removes what a killed writer of `path` left: its temporary files
+// ".NAME.XXXXXX" (WriteFileAtomically). Only under the exclusive lock, when
+// no other install can be writing them.
+void RemoveLeftTemporaries(const std::string& path) {
+  const fs::path target(path);
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+        entry.is_regular_file(ec)) {
+      fs::remove(entry.path(), ec);
+    }
+  }
 }
 
 bool MarkPending(const std::string& marker) {
@@ -78,7 +87,13 @@ void ClearPending(const std::string& marker) {
 
 int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
                        const std::string& tdx_folder, bool force) {
-  const std::string marker = PendingMarkerPath(store_path);
+  InstallationLock lock;
+  std::string error;
+  if (!lock.Acquire(InstallationLock::Mode::kExclusive, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitInstallationError;
+  }
+  const std::string marker = InterruptedInstallMarkerPath();
   std::error_code missing;
   if (fs::exists(fs::symlink_status(marker, missing))) {
     std::printf("finishing the demo installation that was interrupted (%s)\n", marker.c_str());
@@ -94,9 +109,11 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   const bool store_same = read == StoreStatus::kOk && current == demo.store;
   const bool store_free = read == StoreStatus::kOk && current.directions.empty();
 
+  RemoveLeftTemporaries(store_path);
   std::vector<PlannedFile> files;
   for (const DemoFile& file : demo.files) {
     std::string path = DataFilePath(tdx_folder, file);
+    RemoveLeftTemporaries(path);
     files.push_back({&file, path, CompareWithFile(path, file.bytes)});
   }
 
