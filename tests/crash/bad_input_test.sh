@@ -66,8 +66,22 @@ if command -v strace >/dev/null; then
   vx "$root" store export
   [ "$out" = "$store_before" ] || fail "store recover did not give back the store"
   [ ! -e "$root/templates.db-journal" ] || fail "store recover left the journal"
+
+  # The same for the machine hive, cut off in the middle of a registration.
+  vx "$root" regsvr /u "$LIBS/libtmplguess.so"
+  (strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=KILL:when=4 \
+    "$VORLEX_TMPL" regsvr "$LIBS/libtmplguess.so" --root "$root" >/dev/null 2>&1) 2>/dev/null
+  [ -s "$root/machine.hive-journal" ] || fail "the killed regsvr left no journal (test setup)"
+  chmod 0444 "$root/machine.hive"
+  vx "$root" analyze "$FIXTURE/en-ru/samples/law.txt"
+  [ "$rc" -eq 3 ] && grep -q 'interrupted write: run `vorlex-tmpl store recover`' <<<"$out" ||
+    fail "analyze on a read-only interrupted hive: exit $rc: $out"
+  chmod 0644 "$root/machine.hive"
+  vx "$root" store recover
+  [ "$rc" -eq 0 ] && [ ! -e "$root/machine.hive-journal" ] || fail "store recover of the hive: $out"
+  vx "$root" regsvr "$LIBS/libtmplguess.so"
 else
-  echo "SKIP (rows of the interrupted store): strace is not installed"
+  echo "SKIP (rows of the interrupted store and hive): strace is not installed"
 fi
 
 # --- documents that are not regular files of a sane size ---
