@@ -34,8 +34,7 @@ $(diff <(echo "$before") <(snapshot))"
 interrupt_import() {
   sed 's/"LAW"/"LAWX"/' <<<"$store_before" >"$SCRATCH/other.json"
   # Killed at the sync of the database: its pages are written, the journal is whole.
-  (strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=KILL:when=4 \
-    "$VORLEX_TMPL" store import "$SCRATCH/other.json" --root "$root" >/dev/null 2>&1) 2>/dev/null
+  run_killed_at fdatasync 4 store import "$SCRATCH/other.json" --root "$root"
 }
 if command -v strace >/dev/null; then
   interrupt_import 2>/dev/null
@@ -69,8 +68,7 @@ if command -v strace >/dev/null; then
 
   # The same for the machine hive, cut off in the middle of a registration.
   vx "$root" regsvr /u "$LIBS/libtmplguess.so"
-  (strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=KILL:when=4 \
-    "$VORLEX_TMPL" regsvr "$LIBS/libtmplguess.so" --root "$root" >/dev/null 2>&1) 2>/dev/null
+  run_killed_at fdatasync 4 regsvr "$LIBS/libtmplguess.so" --root "$root" 2>/dev/null
   [ -s "$root/machine.hive-journal" ] || fail "the killed regsvr left no journal (test setup)"
   chmod 0444 "$root/machine.hive"
   vx "$root" analyze "$FIXTURE/en-ru/samples/law.txt"

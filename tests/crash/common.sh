@@ -36,3 +36,12 @@ finish() {
   fi
   echo "all checks passed"
 }
+
+# run_killed_at CALL N ARGS...: the program with ARGS, killed (SIGKILL) at
+# its N-th system call CALL; quiet.
+run_killed_at() {
+  local call="$1" n="$2"
+  shift 2
+  strace -f -qq -o /dev/null -e trace="$call" -e inject="$call":signal=KILL:when="$n" \
+    "$VORLEX_TMPL" "$@" >/dev/null 2>&1
+}

@@ -115,9 +115,7 @@ tried=0
 for ((i = 0; i < total; i += step)); do
   point="${points[$i]}"
   fresh
-  (strace -f -qq -o /dev/null -e trace="$calls" \
-    -e inject="${point%%:*}":signal=KILL:when="${point##*:}" \
-    "$VORLEX_TMPL" "${command[@]}" --root "$run" >/dev/null 2>&1) 2>/dev/null
+  run_killed_at "${point%%:*}" "${point##*:}" "${command[@]}" --root "$run" 2>/dev/null
   tried=$((tried + 1))
   rm -rf "$SCRATCH/seen"
   observe "$SCRATCH/seen"
