@@ -407,23 +407,27 @@ StoreStatus RecoverStore(const std::string& path) {
   return status;
 }
 
+// Replaces the content of the existing store in one transaction.
+StoreStatus ReplaceContent(const std::string& path, const StoreContent& content) {
+  return ChangeExisting(path, [&content](sqlite3* db, const StoreContent&) {
+    const int code = sqlite3_exec(db,
+                                  "DELETE FROM streams; DELETE FROM dictionaries;"
+                                  " DELETE FROM templates; DELETE FROM directions;",
+                                  nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return StatusOfCode(code);
+    return InsertAll(db, content);
+  });
+}
+
 StoreStatus WriteStoreContent(const std::string& path, const StoreContent& content) {
   if (!IsStorable(content)) return StoreStatus::kInvalidContent;
   std::error_code error;
-  if (std::filesystem::exists(path, error)) {
-    return ChangeExisting(path, [&content](sqlite3* db, const StoreContent&) {
-      const int code = sqlite3_exec(db,
-                                    "DELETE FROM streams; DELETE FROM dictionaries;"
-                                    " DELETE FROM templates; DELETE FROM directions;",
-                                    nullptr, nullptr, nullptr);
-      if (code != SQLITE_OK) return StatusOfCode(code);
-      return InsertAll(db, content);
-    });
-  }
+  if (std::filesystem::exists(path, error)) return ReplaceContent(path, content);
   if (error) return StoreStatus::kIoError;
-  // A new store is made in memory and its bytes written through a uniquely
-  // named temporary file, so that no process ever sees a half-made store
-  // and writers racing to create it cannot take each other's file.
+  // A new store is made in memory and its bytes linked into place through a
+  // uniquely named temporary file: no process ever sees a half-made store,
+  // and a store another process made meanwhile (and may have open) is
+  // never replaced under it but changed in a transaction.
   Database db;
   if (!db.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) ||
       db.Exec("BEGIN") != SQLITE_OK || db.Exec(kCreateSchema) != SQLITE_OK) {
@@ -442,10 +446,13 @@ StoreStatus WriteStoreContent(const std::string& path, const StoreContent& conte
   sqlite3_int64 size = 0;
   unsigned char* bytes = sqlite3_serialize(db.get(), "main", &size, 0);
   if (bytes == nullptr) return StoreStatus::kIoError;
-  const AtomicWriteResult written = WriteFileAtomically(
-      path, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+  bool existed = false;
+  const AtomicWriteResult created = CreateFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)),
+      &existed);
   sqlite3_free(bytes);
-  return written.ok ? StoreStatus::kOk : StoreStatus::kIoError;
+  if (existed) return ReplaceContent(path, content);
+  return created.ok ? StoreStatus::kOk : StoreStatus::kIoError;
 }
 
 StoreStatus WriteStoreStream(const std::string& path, std::int32_t dir_id, int template_position,

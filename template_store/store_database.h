@@ -36,8 +36,9 @@ StoreStatus ReadStoreContent(const std::string& path, StoreContent* content);
 StoreStatus RecoverStore(const std::string& path);
 
 // Replaces the whole content in one transaction, creating the file when
-// there is none (built in memory and written with WriteFileAtomically, so
-// that writers racing to create it each leave a whole store). Content with duplicate DirIDs, more than
+// there is none (built in memory and linked into place with
+// CreateFileAtomically, so that writers racing to create it each leave a
+// whole store and an open store is never replaced). Content with duplicate DirIDs, more than
 // kMaxStoreListSize entries in a list, or streams beyond kMaxStreamBytes
 // gives kInvalidContent and writes nothing.
 StoreStatus WriteStoreContent(const std::string& path, const StoreContent& content);
