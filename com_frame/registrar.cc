@@ -1,6 +1,9 @@
 #include "com_frame/registrar.h"
 
+#include <cstring>
 #include <vector>
+
+#include "platform/registry/registry_transaction.h"
 
 namespace {
 
@@ -17,17 +20,72 @@ class KeyCloser {
   HKEY key_;
 };
 
-LONG SetValue(HKEY key, const char* name, const RegistryScriptValue& value) {
+
+// The bytes SetValue writes for `value`.
+std::string ValueBytes(const RegistryScriptValue& value, DWORD* type) {
   if (value.type == RegistryScriptValue::Type::kDword) {
+    *type = REG_DWORD;
     const DWORD number = value.number;
-    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                          sizeof number);
+    return std::string(reinterpret_cast<const char*>(&number), sizeof number);
   }
-  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.text.c_str()),
-                        static_cast<DWORD>(value.text.size() + 1));
+  *type = REG_SZ;
+  return std::string(value.text.c_str(), value.text.size() + 1);
+}
+
+LONG SetValue(HKEY key, const char* name, const RegistryScriptValue& value) {
+  DWORD type = 0;
+  const std::string bytes = ValueBytes(value, &type);
+  return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                        static_cast<DWORD>(bytes.size()));
+}
+
+bool ValueMatches(HKEY key, const char* name, const RegistryScriptValue& value) {
+  DWORD wanted_type = 0, type = 0;
+  const std::string wanted = ValueBytes(value, &wanted_type);
+  std::string data(wanted.size() + 1, '\0');  // one byte more: a longer value does not fit
+  DWORD size = static_cast<DWORD>(data.size());
+  return RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                          &size) == ERROR_SUCCESS &&
+         type == wanted_type && size == wanted.size() &&
+         std::memcmp(data.data(), wanted.data(), size) == 0;
+}
+
+// Whether parent\key holds exactly what registering `key` makes: the same
+// values and subkeys, nothing more. A ForceRemove key that matches is left
+// alone, so that registering again changes nothing.
+bool TreeMatches(HKEY parent, const RegistryScriptKey& key) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(parent, key.name.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
+  KeyCloser closer(handle);
+  DWORD subkeys = 0, values = 0;
+  if (RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                       nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const DWORD wanted_values = (key.default_value ? 1 : 0) + static_cast<DWORD>(key.values.size());
+  if (values != wanted_values) return false;
+  if (key.default_value && !ValueMatches(handle, nullptr, *key.default_value)) return false;
+  for (const RegistryScriptNamedValue& named : key.values) {
+    if (!ValueMatches(handle, named.name.c_str(), named.value)) return false;
+  }
+  DWORD wanted_subkeys = 0;
+  for (const RegistryScriptKey& subkey : key.subkeys) {
+    if (subkey.rule == RegistryKeyRule::kDelete) {
+      HKEY gone = nullptr;
+      if (RegOpenKeyExA(handle, subkey.name.c_str(), 0, KEY_READ, &gone) == ERROR_SUCCESS) {
+        RegCloseKey(gone);
+        return false;
+      }
+      continue;
+    }
+    ++wanted_subkeys;
+    if (!TreeMatches(handle, subkey)) return false;
+  }
+  return subkeys == wanted_subkeys;
 }
 
 LONG RegisterKey(HKEY parent, const RegistryScriptKey& key) {
+  if (key.rule == RegistryKeyRule::kForceRemove && TreeMatches(parent, key)) return ERROR_SUCCESS;
   if (key.rule == RegistryKeyRule::kDelete || key.rule == RegistryKeyRule::kForceRemove) {
     const LONG status = DeleteRegistryTree(parent, key.name);
     if (status != ERROR_SUCCESS || key.rule == RegistryKeyRule::kDelete) return status;
@@ -129,23 +187,26 @@ LONG DeleteRegistryTree(HKEY parent, const std::string& name) {
 }
 
 HRESULT ApplyRegistration(const RegistryScript& script) {
+  RegistryTransaction transaction;
   for (const RegistryScriptRoot& root : script.roots) {
     for (const RegistryScriptKey& key : root.keys) {
       const LONG status = RegisterKey(root.root, key);
       if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
     }
   }
-  return S_OK;
+  return HRESULT_FROM_WIN32(transaction.Commit());
 }
 
 HRESULT ApplyUnregistration(const RegistryScript& script) {
+  RegistryTransaction transaction;
   LONG status = ERROR_SUCCESS;
   for (const RegistryScriptRoot& root : script.roots) {
     for (const RegistryScriptKey& key : root.keys) {
       status = FirstFailure(status, UnregisterKey(root.root, key));
     }
   }
-  return HRESULT_FROM_WIN32(status);
+  // What could be removed is kept removed; the first failure is still told.
+  return HRESULT_FROM_WIN32(FirstFailure(status, transaction.Commit()));
 }
 
 HRESULT RegisterScript(std::string_view text, const RegistryReplacements& replacements,

@@ -127,6 +127,34 @@ TEST_F(RegistrarTest, DeleteRegistryTreeTakesEveryLevel) {
   EXPECT_EQ(RegOpenHandleCount(), 0);
 }
 
+TEST_F(RegistrarTest, RegisteringAgainWritesNothing) {
+  ASSERT_EQ(RegisterScript(kScript, kModule, nullptr), S_OK);
+  struct stat before {};
+  ASSERT_EQ(stat(MachineHivePath().c_str(), &before), 0);
+  usleep(20000);
+  ASSERT_EQ(RegisterScript(kScript, kModule, nullptr), S_OK);
+  struct stat after {};
+  ASSERT_EQ(stat(MachineHivePath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  // A ForceRemove key that differs in any value is still replaced whole.
+  WriteRegistryString(HKEY_CLASSES_ROOT, kClassKey + "\\InprocServer32", "ThreadingModel", "x");
+  ASSERT_EQ(RegisterScript(kScript, kModule, nullptr), S_OK);
+  EXPECT_EQ(RegistryString(HKEY_CLASSES_ROOT, kClassKey + "\\InprocServer32", "ThreadingModel"),
+            "both");
+}
+
+TEST_F(RegistrarTest, AFailedRegistrationLeavesNothingOfItself) {
+  WriteRegistryString(HKEY_CLASSES_ROOT, "Existing", nullptr, "x");
+  // The second key's name is too long for the registry: the first key was
+  // written by then and must go again.
+  const std::string script =
+      "HKCR { First = s 'a' { Inner = s 'b' } Second { " + std::string(300, 'n') + " = s 'c' } }";
+  EXPECT_TRUE(FAILED(RegisterScript(script, kModule, nullptr)));
+  EXPECT_EQ(RegistrySubkeys(HKEY_CLASSES_ROOT, ""), Names{"Existing"});
+}
+
 TEST_F(RegistrarTest, ReadOnlyHiveGivesAccessDenied) {
   WriteRegistryString(HKEY_CLASSES_ROOT, "Existing", nullptr, "x");
   ASSERT_EQ(chmod(MachineHivePath().c_str(), 0444), 0);

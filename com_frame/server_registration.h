@@ -1,6 +1,7 @@
 // Registration of a library's classes: each class's script with %MODULE%
 // replaced by the library's full file name, then each type library named by
-// the map (once each).
+// the map (once each). Each runs in one registry transaction: a failed
+// registration leaves nothing of itself behind.
 #pragma once
 
 #include <span>

@@ -10,6 +10,8 @@ packages+=(libxml2-dev libzip-dev libpoppler-cpp-dev libuchardet-dev)
 packages+=(nlohmann-json3-dev)
 # The help files (chmcmd), the man page, and the completion the package check loads.
 packages+=(fp-utils help2man bash-completion)
+# The crash tests kill the program at a chosen system call.
+packages+=(strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,12 +23,15 @@
 #include "template_store/store_database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <utility>
 
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/installation.h"
 
 namespace {
@@ -341,6 +344,26 @@ StoreStatus ChangeExisting(const std::string& path, Change change) {
   return status;
 }
 
+// A write bit in the file's mode (clearing them all marks a store
+// read-only, for root too), write access to the file and to its folder
+// (for the journal).
+bool MayWrite(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) != 0 &&
+         access(path.c_str(), W_OK) == 0 &&
+         access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+// What an interrupted writer leaves: a journal that a read-only connection
+// cannot roll back.
+bool HasHotJournal(sqlite3* db, const std::string& path) {
+  const int code = sqlite3_extended_errcode(db);
+  if (code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY) return true;
+  std::error_code error;
+  return std::filesystem::file_size(path + "-journal", error) > 0 && !error;
+}
+
 }  // namespace
 
 std::string TemplateStorePath() { return InstallationFolder() + "/templates.db"; }
@@ -352,55 +375,84 @@ StoreStatus ReadStoreContent(const std::string& path, StoreContent* content) {
     *content = StoreContent();
     return StoreStatus::kOk;
   }
+  const bool writable = MayWrite(path);
   Database db;
-  if (!db.Open(path, SQLITE_OPEN_READONLY)) return StoreStatus::kIoError;
+  if (!db.Open(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY)) {
+    return StoreStatus::kIoError;
+  }
   const int code = db.Exec("BEGIN");  // one consistent snapshot
   if (code != SQLITE_OK) return StatusOfCode(code);
-  const StoreStatus status = ReadAll(db.get(), content);
+  StoreStatus status = ReadAll(db.get(), content);
+  if (status != StoreStatus::kOk && !writable && HasHotJournal(db.get(), path)) {
+    status = StoreStatus::kInterrupted;
+  }
   db.Exec("ROLLBACK");
   return status;
+}
+
+StoreStatus RecoverStore(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    return error ? StoreStatus::kIoError : StoreStatus::kOk;
+  }
+  if (!MayWrite(path)) return StoreStatus::kInterrupted;
+  Database db;
+  if (!db.Open(path, SQLITE_OPEN_READWRITE)) return StoreStatus::kIoError;
+  // The first lock on a database with a hot journal rolls it back.
+  int code = db.Exec("BEGIN IMMEDIATE");
+  if (code != SQLITE_OK) return StatusOfCode(code);
+  StoreContent content;
+  const StoreStatus status = ReadAll(db.get(), &content);
+  db.Exec("ROLLBACK");
+  return status;
+}
+
+// Replaces the content of the existing store in one transaction.
+StoreStatus ReplaceContent(const std::string& path, const StoreContent& content) {
+  return ChangeExisting(path, [&content](sqlite3* db, const StoreContent&) {
+    const int code = sqlite3_exec(db,
+                                  "DELETE FROM streams; DELETE FROM dictionaries;"
+                                  " DELETE FROM templates; DELETE FROM directions;",
+                                  nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return StatusOfCode(code);
+    return InsertAll(db, content);
+  });
 }
 
 StoreStatus WriteStoreContent(const std::string& path, const StoreContent& content) {
   if (!IsStorable(content)) return StoreStatus::kInvalidContent;
   std::error_code error;
-  if (std::filesystem::exists(path, error)) {
-    return ChangeExisting(path, [&content](sqlite3* db, const StoreContent&) {
-      const int code = sqlite3_exec(db,
-                                    "DELETE FROM streams; DELETE FROM dictionaries;"
-                                    " DELETE FROM templates; DELETE FROM directions;",
-                                    nullptr, nullptr, nullptr);
-      if (code != SQLITE_OK) return StatusOfCode(code);
-      return InsertAll(db, content);
-    });
-  }
+  if (std::filesystem::exists(path, error)) return ReplaceContent(path, content);
   if (error) return StoreStatus::kIoError;
-  // A new file is written under a temporary name and renamed into place, so
-  // that a failure leaves no half-made store behind.
-  const std::string temporary = path + ".new";
-  std::filesystem::remove(temporary, error);
+  // A new store is made in memory and its bytes linked into place through a
+  // uniquely named temporary file: no process ever sees a half-made store,
+  // and a store another process made meanwhile (and may have open) is
+  // never replaced under it but changed in a transaction.
+  Database db;
+  if (!db.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) ||
+      db.Exec("BEGIN") != SQLITE_OK || db.Exec(kCreateSchema) != SQLITE_OK) {
+    return StoreStatus::kIoError;
+  }
   StoreStatus status = StoreStatus::kIoError;
   {
-    Database db;
-    if (db.Open(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) &&
-        db.Exec("BEGIN") == SQLITE_OK && db.Exec(kCreateSchema) == SQLITE_OK) {
-      Statement format(db.get(), "INSERT INTO store_format(version) VALUES(?)");
-      sqlite3_bind_int(format.get(), 1, kFormatVersion);
-      if (format.code() == SQLITE_OK && format.Step() == SQLITE_DONE) {
-        status = InsertAll(db.get(), content);
-      }
-      if (status == StoreStatus::kOk && db.Exec("COMMIT") != SQLITE_OK) {
-        status = StoreStatus::kIoError;
-      }
+    Statement format(db.get(), "INSERT INTO store_format(version) VALUES(?)");
+    sqlite3_bind_int(format.get(), 1, kFormatVersion);
+    if (format.code() == SQLITE_OK && format.Step() == SQLITE_DONE) {
+      status = InsertAll(db.get(), content);
     }
   }
-  if (status == StoreStatus::kOk) {
-    std::filesystem::rename(temporary, path, error);
-    if (!error) return StoreStatus::kOk;
-    status = StoreStatus::kIoError;
-  }
-  std::filesystem::remove(temporary, error);
-  return status;
+  if (status != StoreStatus::kOk) return status;
+  if (db.Exec("COMMIT") != SQLITE_OK) return StoreStatus::kIoError;
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db.get(), "main", &size, 0);
+  if (bytes == nullptr) return StoreStatus::kIoError;
+  bool existed = false;
+  const AtomicWriteResult created = CreateFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)),
+      &existed);
+  sqlite3_free(bytes);
+  if (existed) return ReplaceContent(path, content);
+  return created.ok ? StoreStatus::kOk : StoreStatus::kIoError;
 }
 
 StoreStatus WriteStoreStream(const std::string& path, std::int32_t dir_id, int template_position,
@@ -445,6 +497,8 @@ const char* StoreStatusText(StoreStatus status) {
       return "no such template";
     case StoreStatus::kInvalidContent:
       return "content the template store cannot keep";
+    case StoreStatus::kInterrupted:
+      return "interrupted write: run `vorlex-tmpl store recover`";
   }
   return "unknown status";
 }

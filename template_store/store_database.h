@@ -18,16 +18,27 @@ enum class StoreStatus {
   kIoError,         // cannot be opened, read or written (busy, read-only, full)
   kNoSuchTemplate,  // WriteStoreStream: no template at that place
   kInvalidContent,  // WriteStoreContent: content the store cannot keep
+  kInterrupted,     // a write was cut off and this process may not roll it back
 };
 
 // <installation>/templates.db, read from the environment at each call.
 std::string TemplateStorePath();
 
 // The whole content, streams included. A missing file gives an empty store.
+// A store this process may write is opened for writing, so that SQLite
+// rolls back what an interrupted writer left (its hot journal) before
+// reading; when it may not, such a store gives kInterrupted.
 StoreStatus ReadStoreContent(const std::string& path, StoreContent* content);
 
+// Rolls back an interrupted write (needs write access to the file and its
+// folder) and checks the result: kOk (also for a missing file or one with
+// nothing to roll back), or why not.
+StoreStatus RecoverStore(const std::string& path);
+
 // Replaces the whole content in one transaction, creating the file when
-// there is none. Content with duplicate DirIDs, more than
+// there is none (built in memory and linked into place with
+// CreateFileAtomically, so that writers racing to create it each leave a
+// whole store and an open store is never replaced). Content with duplicate DirIDs, more than
 // kMaxStoreListSize entries in a list, or streams beyond kMaxStreamBytes
 // gives kInvalidContent and writes nothing.
 StoreStatus WriteStoreContent(const std::string& path, const StoreContent& content);

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_installation.h"
 
@@ -171,3 +174,100 @@ TEST_F(StoreDatabaseTest, DamagedDatabaseIsRefusedByEveryCallAndLeftAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves what a writer killed in the middle of a transaction leaves: a child
+// process changes every row with a cache too small to hold the change (so
+// SQLite writes the journal and then the database), and ends without
+// committing.
+void InterruptAWrite(const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(1);
+    sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN IMMEDIATE;"
+                 " UPDATE streams SET content = zeroblob(length(content) + 5000);"
+                 " UPDATE templates SET name = 'broken';",
+                 nullptr, nullptr, nullptr);
+    _exit(0);  // no COMMIT, no ROLLBACK: a hot journal stays
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+StoreContent LargeContent() {
+  StoreContent content = SampleContent();
+  for (int i = 0; i < 40; ++i) {
+    content.directions[0].templates[0].streams["S" + std::to_string(i)] = std::string(3000, 'x');
+  }
+  return content;
+}
+
+}  // namespace
+
+TEST_F(StoreDatabaseTest, ReadersRollBackAnInterruptedWrite) {
+  const std::string path = TemplateStorePath();
+  const StoreContent written = LargeContent();
+  ASSERT_EQ(WriteStoreContent(path, written), StoreStatus::kOk);
+  InterruptAWrite(path);
+  ASSERT_TRUE(std::filesystem::exists(path + "-journal")) << "no interrupted write was left";
+
+  StoreContent read;
+  EXPECT_EQ(ReadStoreContent(path, &read), StoreStatus::kOk);
+  EXPECT_EQ(read, written);
+  EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+}
+
+TEST_F(StoreDatabaseTest, AReadOnlyStoreWithAnInterruptedWriteAsksForRecovery) {
+  const std::string path = TemplateStorePath();
+  const StoreContent written = LargeContent();
+  ASSERT_EQ(WriteStoreContent(path, written), StoreStatus::kOk);
+  InterruptAWrite(path);
+  ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+
+  StoreContent read;
+  EXPECT_EQ(ReadStoreContent(path, &read), StoreStatus::kInterrupted);
+  EXPECT_STREQ(StoreStatusText(StoreStatus::kInterrupted),
+               "interrupted write: run `vorlex-tmpl store recover`");
+  EXPECT_EQ(RecoverStore(path), StoreStatus::kInterrupted);  // may not write either
+  EXPECT_TRUE(std::filesystem::exists(path + "-journal"));
+
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write);
+  EXPECT_EQ(RecoverStore(path), StoreStatus::kOk);
+  EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+  EXPECT_EQ(ReadStoreContent(path, &read), StoreStatus::kOk);
+  EXPECT_EQ(read, written);
+  EXPECT_EQ(RecoverStore(path), StoreStatus::kOk) << "nothing to recover is no failure";
+}
+
+TEST_F(StoreDatabaseTest, WritersRacingToCreateTheStoreEachLeaveAWholeOne) {
+  const std::string path = TemplateStorePath();
+  StoreContent other = SampleContent();
+  other.directions.pop_back();
+  for (int round = 0; round < 10; ++round) {
+    std::filesystem::remove(path);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 6; ++i) {
+      const pid_t child = fork();
+      if (child == 0) {
+        _exit(WriteStoreContent(path, i % 2 ? LargeContent() : other) == StoreStatus::kOk ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    StoreContent read;
+    ASSERT_EQ(ReadStoreContent(path, &read), StoreStatus::kOk);
+    EXPECT_TRUE(read == other || read == LargeContent());
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(installation_.root())) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".templates.db.", 0), std::string::npos)
+        << "left " << entry.path();
+  }
+}

@@ -32,6 +32,7 @@ HRESULT StatusResult(StoreStatus status) {
     case StoreStatus::kInvalidContent:
       return E_INVALIDARG;
     case StoreStatus::kIoError:
+    case StoreStatus::kInterrupted:
       break;
   }
   return kStoreIoError;

@@ -47,6 +47,30 @@ bool SyncParentFolder(const std::string& path) {
   return synced;
 }
 
+namespace {
+
+// Writes `content` to a new uniquely named temporary file beside `path`,
+// synced and closed; *temporary names it. On failure nothing is left.
+AtomicWriteResult WriteTemporary(const std::string& path, std::string_view content, mode_t mode,
+                                 std::string* temporary) {
+  *temporary = ParentOf(path) + "/." + NameOf(path) + ".XXXXXX";
+  const int fd = ::mkstemp(temporary->data());
+  if (fd < 0) return Failure("cannot create a temporary file for", path, errno);
+  AtomicWriteResult result;
+  if (::fchmod(fd, mode) != 0) {
+    result = Failure("cannot set the mode of", *temporary, errno);
+  } else if (!WriteAll(fd, content)) {
+    result = Failure("cannot write", *temporary, errno);
+  } else if (::fsync(fd) != 0) {
+    result = Failure("cannot sync", *temporary, errno);
+  }
+  if (::close(fd) != 0 && result.ok) result = Failure("cannot close", *temporary, errno);
+  if (!result.ok) ::unlink(temporary->c_str());
+  return result;
+}
+
+}  // namespace
+
 AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view content,
                                       mode_t mode) {
   struct stat existing {};
@@ -54,27 +78,32 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view 
   if (exists && !S_ISREG(existing.st_mode)) {
     return {false, "cannot replace " + path + ": not a regular file"};
   }
-  std::string temporary = ParentOf(path) + "/." + NameOf(path) + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Failure("cannot create a temporary file for", path, errno);
-
-  const mode_t wanted = exists ? (existing.st_mode & 07777) : mode;
-  AtomicWriteResult result;
-  if (::fchmod(fd, wanted) != 0) {
-    result = Failure("cannot set the mode of", temporary, errno);
-  } else if (!WriteAll(fd, content)) {
-    result = Failure("cannot write", temporary, errno);
-  } else if (::fsync(fd) != 0) {
-    result = Failure("cannot sync", temporary, errno);
-  }
-  if (::close(fd) != 0 && result.ok) result = Failure("cannot close", temporary, errno);
-  if (result.ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+  std::string temporary;
+  AtomicWriteResult result =
+      WriteTemporary(path, content, exists ? (existing.st_mode & 07777) : mode, &temporary);
+  if (!result.ok) return result;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
     result = Failure("cannot rename a temporary file over", path, errno);
-  }
-  if (!result.ok) {
     ::unlink(temporary.c_str());
     return result;
   }
   if (!SyncParentFolder(path)) return Failure("cannot sync the folder of", path, errno);
+  return result;
+}
+
+AtomicWriteResult CreateFileAtomically(const std::string& path, std::string_view content,
+                                       bool* existed, mode_t mode) {
+  *existed = false;
+  std::string temporary;
+  AtomicWriteResult result = WriteTemporary(path, content, mode, &temporary);
+  if (!result.ok) return result;
+  if (::link(temporary.c_str(), path.c_str()) != 0) {
+    *existed = errno == EEXIST;
+    result = Failure("cannot link a temporary file to", path, errno);
+  }
+  ::unlink(temporary.c_str());
+  if (result.ok && !SyncParentFolder(path)) {
+    return Failure("cannot sync the folder of", path, errno);
+  }
   return result;
 }

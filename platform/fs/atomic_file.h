@@ -23,5 +23,12 @@ struct AtomicWriteResult {
 AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view content,
                                       mode_t mode = 0644);
 
+// The same for a file that must not be replaced (a database that others
+// may have open): the synced temporary file is linked to `path` only when
+// nothing is there yet. When something is, *existed is set, the result is a
+// failure and nothing changed.
+AtomicWriteResult CreateFileAtomically(const std::string& path, std::string_view content,
+                                       bool* existed, mode_t mode = 0644);
+
 // Flushes the folder entry of `path` (its parent folder) to disk.
 bool SyncParentFolder(const std::string& path);

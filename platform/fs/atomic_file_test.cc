@@ -81,4 +81,16 @@ TEST_F(AtomicFileTest, RefusesToReplaceWhatIsNotARegularFile) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+TEST_F(AtomicFileTest, CreatingNeverReplacesWhatIsThere) {
+  const std::string path = (folder_ / "store.db").string();
+  bool existed = true;
+  ASSERT_TRUE(CreateFileAtomically(path, "first", &existed).ok);
+  EXPECT_FALSE(existed);
+  const AtomicWriteResult again = CreateFileAtomically(path, "second", &existed);
+  EXPECT_FALSE(again.ok);
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(Read(path), "first");
+  EXPECT_EQ(EntryCount(), 1u) << "a temporary file was left";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/registry/hive_schema.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_transaction_state.h"
 #include "platform/registry/sqlite_statement.h"
 
 namespace {
@@ -108,7 +109,8 @@ LONG Hive::Write(const std::function<LONG(sqlite3*)>& body) {
 }
 
 LONG Hive::Run(const char* begin, bool writing, const std::function<LONG(sqlite3*)>& body) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  if (ThreadRegistryTransaction().depth > 0) return RunJoined(writing, body);
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   const int begun = sqlite3_exec(db_, begin, nullptr, nullptr, nullptr);
   if (begun != SQLITE_OK) return ErrorFromSqlite(begun, writing);
   LONG result = body(db_);
@@ -119,5 +121,46 @@ LONG Hive::Run(const char* begin, bool writing, const std::function<LONG(sqlite3
   if (result != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  return result;
+}
+
+LONG Hive::RunJoined(bool writing, const std::function<LONG(sqlite3*)>& body) {
+  RegistryTransactionState& transaction = ThreadRegistryTransaction();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!joined_) {
+    // A hive this process may not write joins for reading only, so that
+    // the transaction never has to upgrade a read lock (which SQLite
+    // refuses at once, without waiting, when another process writes).
+    const int begun =
+        sqlite3_exec(db_, read_only_ ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (begun != SQLITE_OK) return transaction.Fail(ErrorFromSqlite(begun, writing));
+    mutex_.lock();  // held until EndJoinedTransaction
+    joined_ = true;
+    transaction.hives.push_back(shared_from_this());
+  }
+  if (sqlite3_get_autocommit(db_)) return transaction.Fail(ERROR_CANTWRITE);  // rolled back by SQLite
+  if (!writing) return body(db_);
+  const int saved = sqlite3_exec(db_, "SAVEPOINT registry_call", nullptr, nullptr, nullptr);
+  if (saved != SQLITE_OK) return transaction.Fail(ErrorFromSqlite(saved, true));
+  const LONG result = body(db_);
+  if (result != ERROR_SUCCESS) {
+    sqlite3_exec(db_, "ROLLBACK TO registry_call", nullptr, nullptr, nullptr);
+  }
+  sqlite3_exec(db_, "RELEASE registry_call", nullptr, nullptr, nullptr);
+  if (sqlite3_get_autocommit(db_)) return transaction.Fail(ERROR_CANTWRITE);
+  return result;
+}
+
+LONG Hive::EndJoinedTransaction(bool commit) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!joined_) return ERROR_SUCCESS;
+  LONG result = ERROR_SUCCESS;
+  if (commit) {
+    const int committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (committed != SQLITE_OK) result = ErrorFromSqlite(committed, true);
+  }
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  joined_ = false;
+  mutex_.unlock();  // the hold taken when the hive joined
   return result;
 }

@@ -12,7 +12,7 @@
 
 #include "platform/com/types.h"
 
-class Hive {
+class Hive : public std::enable_shared_from_this<Hive> {
  public:
   // Opens the existing, validated hive at `path`, whose stat() is `info`.
   // A read-only hive is opened with SQLITE_OPEN_READONLY and refuses
@@ -40,21 +40,35 @@ class Hive {
   // the call's result, and anything but ERROR_SUCCESS rolls back. Write()
   // takes the write lock at the start (BEGIN IMMEDIATE), waiting up to
   // kBusyTimeoutMs for other processes.
+  //
+  // While the calling thread holds a RegistryTransaction
+  // (registry_transaction.h), the first call on a hive joins it: the hive
+  // stays locked for this thread (BEGIN IMMEDIATE when it is writable) until
+  // the transaction ends, and each call runs in a savepoint of it, so a
+  // failed call still takes back only its own changes.
   LONG Read(const std::function<LONG(sqlite3*)>& body);
   LONG Write(const std::function<LONG(sqlite3*)>& body);
+
+  // Ends this thread's joined transaction on the hive: COMMIT or ROLLBACK,
+  // then releases the lock that joining took.
+  LONG EndJoinedTransaction(bool commit);
 
   static constexpr int kBusyTimeoutMs = 10000;
 
  private:
   Hive(std::string path, const struct stat& info, bool read_only, sqlite3* db);
   LONG Run(const char* begin, bool writing, const std::function<LONG(sqlite3*)>& body);
+  LONG RunJoined(bool writing, const std::function<LONG(sqlite3*)>& body);
 
   const std::string path_;
   const dev_t device_;
   const ino_t inode_;
   const bool read_only_;
-  std::mutex mutex_;
+  // Recursive: a thread that joined the hive to its transaction keeps it
+  // locked across calls.
+  std::recursive_mutex mutex_;
   sqlite3* const db_;  // guarded by mutex_
+  bool joined_ = false;  // guarded by mutex_: a RegistryTransaction holds it
 };
 
 // Whether the hive file may be written: some write bit in its mode (an

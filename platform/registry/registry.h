@@ -21,8 +21,10 @@
 //   or change that needs a write right: ERROR_ACCESS_DENIED. Reading works.
 // - A damaged hive gives ERROR_BADDB (or ERROR_CANTREAD) on every call and
 //   is never changed.
-// - Each change is one transaction; several threads and processes may use
-//   one hive at once.
+// - Each change is one transaction (several: registry_transaction.h);
+//   several threads and processes may use one hive at once, and a writer
+//   waits up to Hive::kBusyTimeoutMs for another. Setting a value to the type
+//   and data it has already writes nothing.
 // - A handle whose key was deleted answers ERROR_KEY_DELETED.
 // - A sub_key starting with a backslash gives ERROR_BAD_PATHNAME; a key
 //   name has at most 255 characters, a value name 16383.

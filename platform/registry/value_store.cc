@@ -35,6 +35,14 @@ LONG ValueAt(sqlite3* db, std::int64_t key, DWORD index, ValueRow* row) {
 
 LONG StoreValue(sqlite3* db, std::int64_t key, std::string_view name, DWORD type,
                 std::string_view data) {
+  // Setting what is there already writes nothing, so that repeating a
+  // registration leaves the hive file as it was.
+  ValueRow current;
+  const LONG found = FindValue(db, key, name, &current);
+  if (found == ERROR_SUCCESS && current.type == type && current.data == data) {
+    return ERROR_SUCCESS;
+  }
+  if (found != ERROR_SUCCESS && found != ERROR_FILE_NOT_FOUND) return found;
   SqliteStatement upsert(db,
                          "INSERT INTO vals(key, name, folded, type, data) "
                          "VALUES(?1, ?2, ?3, ?4, ?5) "

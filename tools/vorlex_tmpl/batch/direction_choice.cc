@@ -5,8 +5,12 @@
 
 #include "platform/fs/installation.h"
 #include "template_store/store_database.h"
+#include "tools/vorlex_tmpl/data/installation_lock.h"
 
 bool ReadInstalledStore(StoreContent* content, std::string* error) {
+  // The store and the data files the analyzers load later are read under
+  // the installation's lock, so no install replaces them half way.
+  if (!HoldInstallationForReading(error)) return false;
   const std::string path = TemplateStorePath();
   // An empty store and no installation at all are different troubles.
   std::error_code ec;
@@ -23,8 +27,13 @@ bool ReadInstalledStore(StoreContent* content, std::string* error) {
   }
   const StoreStatus status = ReadStoreContent(path, content);
   if (status == StoreStatus::kOk) return true;
-  *error = "cannot read the template store " + path + ": " + StoreStatusText(status) +
-           "; run `vorlex-tmpl install --demo` or `vorlex-tmpl store import FILE.json`";
+  *error = "cannot read the template store " + path + ": " + StoreStatusText(status);
+  // Advice only where it keeps the user's data: --force moves a damaged
+  // store aside; an unreadable or interrupted store needs no new content.
+  if (status == StoreStatus::kDamaged) {
+    *error += "; `vorlex-tmpl install --demo --force` moves it aside to " + path +
+              ".damaged and installs the demo";
+  }
   return false;
 }
 

@@ -1,7 +1,9 @@
 // vorlex-tmpl: the project's command-line program; one subcommand per job.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,7 @@ void PrintUsage(FILE* out) {
              out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(stderr);
     return kExitUsage;
@@ -68,3 +68,21 @@ int main(int argc, char** argv) {
   PrintUsage(stderr);
   return kExitUsage;
 }
+
+// Results that never reached standard output (a full disk, a closed pipe,
+// /dev/full) are a failure of the command, whatever it returned: one check
+// for every command, after it is done.
+int CheckStandardOutput(int exit_code) {
+  errno = 0;
+  std::cout.flush();
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout) && std::cout.good()) return exit_code;
+  const int error = errno;
+  std::fprintf(stderr, "vorlex-tmpl: cannot write the results to standard output%s%s\n",
+               error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+  return kExitInstallationError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return CheckStandardOutput(RunCommand(argc, argv)); }

@@ -8,6 +8,7 @@
 
 #include "platform/com/bstr_convert.h"
 #include "platform/com/com_ptr.h"
+#include "platform/fs/host_path.h"
 #include "template_store/translation_document.h"
 #include "template_store/translation_document_json.h"
 #include "tools/vorlex_tmpl/batch/analyzer_options.h"
@@ -29,6 +30,23 @@ constexpr char kUsage[] =
     "  analyzer moves the dictionaries the text calls for to the front and switches\n"
     "  them on. Exit: 0 adjusted, 1 the analyzer changed nothing (S_FALSE), 3 the\n"
     "  document, the text or the installation could not be used.\n";
+
+// A document is small (names and switches); anything much larger is not one.
+constexpr std::size_t kMaxDocumentBytes = std::size_t{16} << 20;
+
+// Reads the document file: a regular file of at most kMaxDocumentBytes
+// (never a FIFO, a device or a folder), parsed whole.
+bool LoadDocument(const std::string& path, TranslationDocumentContent* content,
+                  std::string* error) {
+  std::string json;
+  if (!ReadHostFile(HostPath(path), &json, error, kMaxDocumentBytes)) return false;
+  std::string parse_error;
+  if (!ParseTranslationDocumentJson(json, content, &parse_error)) {
+    *error = path + ": " + parse_error;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -61,7 +79,7 @@ int RunAdjust(const std::vector<std::string>& args) {
   const std::string& text_path = parsed->positional()[0];
 
   TranslationDocumentContent content;
-  if (!LoadTranslationDocumentFile(document_path, &content, &error)) {
+  if (!LoadDocument(document_path, &content, &error)) {
     std::fprintf(stderr, "cannot use the document %s: %s\n", document_path.c_str(), error.c_str());
     return kExitInstallationError;
   }
@@ -103,8 +121,12 @@ int RunAdjust(const std::vector<std::string>& args) {
     return kExitInstallationError;
   }
   hr = ReadTranslationDocument(document.get(), &content);
-  if (FAILED(hr) || !SaveTranslationDocumentFile(document_path, content, &error)) {
-    std::fprintf(stderr, "cannot write the document %s: %s\n", document_path.c_str(),
+  // Written through a synced temporary file: a full disk or a kill leaves
+  // the original document whole.
+  if (FAILED(hr) ||
+      !WriteHostFile(HostPath(document_path), TranslationDocumentJson(content), &error)) {
+    std::fprintf(stderr, "cannot write the document %s: %s; it is as it was\n",
+                 document_path.c_str(),
                  FAILED(hr) ? HresultText(hr).c_str() : error.c_str());
     return kExitInstallationError;
   }

@@ -7,6 +7,7 @@
 #include "platform/codepage/codepage.h"
 #include "platform/com/self_registration.h"
 #include "platform/fs/installation.h"
+#include "platform/registry/registry_transaction.h"
 #include "template_store/store_database.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
@@ -125,6 +126,10 @@ int RunInstall(const std::vector<std::string>& args) {
     return kExitInstallationError;
   }
   const std::string root_text = root.string() + "/";
+  // The folders and every library's registration are one registry
+  // transaction: other programs see the old registration or the new one,
+  // and a failure (or a kill) leaves the hive as it was.
+  RegistryTransaction transaction;
   if (!EnsureFolderValue(kFolderRoot, root_text, force) ||
       !EnsureFolderValue(kFolderRootLocal, root_text, force) ||
       !EnsureFolderValue(kFolderTdx, root_text + "TDX/", force)) {
@@ -143,15 +148,26 @@ int RunInstall(const std::vector<std::string>& args) {
     std::string why;
     HRESULT hr = RegisterServerLibrary(library, /*unregister=*/false, &why);
     if (FAILED(hr)) {
-      std::fprintf(stderr, "cannot register %s: %s\n", library.c_str(), why.c_str());
+      std::fprintf(stderr, "cannot register %s: %s%s\n", library.c_str(), why.c_str(),
+                   RegistryFailureCause(hr).c_str());
       ++failures;
     } else {
       std::printf("registered %s\n", fs::path(library).filename().c_str());
     }
   }
+  if (failures != 0) {
+    std::fprintf(stderr, "nothing was registered: the machine hive %s is as it was\n",
+                 MachineHivePath().c_str());
+    return kExitInstallationError;
+  }
+  const LONG committed = transaction.Commit();
+  if (committed != ERROR_SUCCESS) {
+    std::fprintf(stderr, "cannot write the registration to the machine hive %s: %s\n",
+                 MachineHivePath().c_str(), RegistryErrorText(committed).c_str());
+    return kExitInstallationError;
+  }
   std::printf("installation ready at %s (%zu component libraries)\n", root.c_str(),
-              libraries.size() - failures);
-  if (failures != 0) return kExitInstallationError;
+              libraries.size());
   if (!parsed->Has("--demo")) return kExitOk;
   const std::string tdx = ReadRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, kFolderTdx)
                               .value_or(root_text + "TDX/");

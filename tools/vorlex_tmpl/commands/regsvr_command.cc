@@ -4,6 +4,7 @@
 #include "platform/com/self_registration.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
+#include "tools/vorlex_tmpl/report/registry_text.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ int RunRegsvr(const std::vector<std::string>& args) {
     std::string why;
     HRESULT hr = RegisterServerLibrary(library, unregister, &why);
     if (FAILED(hr)) {
-      std::fprintf(stderr, "%s: %s (0x%08X)\n", library.c_str(), why.c_str(),
-                   static_cast<unsigned>(hr));
+      std::fprintf(stderr, "%s: %s (0x%08X)%s\n", library.c_str(), why.c_str(),
+                   static_cast<unsigned>(hr), RegistryFailureCause(hr).c_str());
       ++failures;
     } else {
       std::printf("%s %s\n", unregister ? "unregistered" : "registered", library.c_str());

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/host_path.h"
 #include "template_store/store_database.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
+#include "tools/vorlex_tmpl/data/installation_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -53,13 +55,53 @@ bool WriteDataFile(const PlannedFile& planned) {
   return true;
 }
 
+// Removes what a killed writer of `path` left: its temporary files
+// ".NAME.XXXXXX" (WriteFileAtomically). Only under the exclusive lock, when
+// no other install can be writing them.
+void RemoveLeftTemporaries(const std::string& path) {
+  const fs::path target(path);
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+        entry.is_regular_file(ec)) {
+      fs::remove(entry.path(), ec);
+    }
+  }
+}
+
+bool MarkPending(const std::string& marker) {
+  const AtomicWriteResult written =
+      WriteFileAtomically(marker, "install --demo --force was interrupted; run it again\n");
+  if (!written.ok) std::fprintf(stderr, "%s\n", written.error.c_str());
+  return written.ok;
+}
+
+void ClearPending(const std::string& marker) {
+  std::error_code ec;
+  if (fs::remove(marker, ec)) SyncParentFolder(marker);
+}
+
 }  // namespace
 
 int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
                        const std::string& tdx_folder, bool force) {
+  InstallationLock lock;
+  std::string error;
+  if (!lock.Acquire(InstallationLock::Mode::kExclusive, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitInstallationError;
+  }
+  const std::string marker = InterruptedInstallMarkerPath();
+  std::error_code missing;
+  if (fs::exists(fs::symlink_status(marker, missing))) {
+    std::printf("finishing the demo installation that was interrupted (%s)\n", marker.c_str());
+    force = true;
+  }
   StoreContent current;
   const StoreStatus read = ReadStoreContent(store_path, &current);
-  if (read == StoreStatus::kIoError) {
+  if (read != StoreStatus::kOk && read != StoreStatus::kDamaged) {
     std::fprintf(stderr, "cannot read the template store %s: %s\n", store_path.c_str(),
                  StoreStatusText(read));
     return kExitInstallationError;
@@ -67,9 +109,11 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   const bool store_same = read == StoreStatus::kOk && current == demo.store;
   const bool store_free = read == StoreStatus::kOk && current.directions.empty();
 
+  RemoveLeftTemporaries(store_path);
   std::vector<PlannedFile> files;
   for (const DemoFile& file : demo.files) {
     std::string path = DataFilePath(tdx_folder, file);
+    RemoveLeftTemporaries(path);
     files.push_back({&file, path, CompareWithFile(path, file.bytes)});
   }
 
@@ -93,6 +137,23 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
     return kExitInstallationError;
   }
 
+  if (conflicts > 0 && !MarkPending(marker)) return kExitInstallationError;
+
+  // The data files first, the store last: until the store names the demo's
+  // directions, readers of a fresh installation find nothing to use rather
+  // than a direction with half of its files. Each file is replaced whole.
+  int written = 0, unchanged = 0;
+  for (const PlannedFile& planned : files) {
+    if (planned.existing == Existing::kSame) {
+      ++unchanged;
+      continue;
+    }
+    if (!WriteDataFile(planned)) return kExitInstallationError;
+    ++written;
+    std::printf("wrote %s\n", planned.host_path.c_str());
+  }
+  std::printf("demo data files: %d written, %d unchanged\n", written, unchanged);
+
   std::size_t templates = 0;
   for (const StoreDirection& direction : demo.store.directions)
     templates += direction.templates.size();
@@ -113,25 +174,15 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
       }
       std::printf("moved the damaged store to %s\n", aside.c_str());
     }
-    const StoreStatus written = WriteStoreContent(store_path, demo.store);
-    if (written != StoreStatus::kOk) {
+    const StoreStatus stored = WriteStoreContent(store_path, demo.store);
+    if (stored != StoreStatus::kOk) {
       std::fprintf(stderr, "cannot write the template store %s: %s\n", store_path.c_str(),
-                   StoreStatusText(written));
+                   StoreStatusText(stored));
       return kExitInstallationError;
     }
     std::printf("demo store written: %zu directions, %zu templates\n", demo.store.directions.size(),
                 templates);
   }
-  int written = 0, unchanged = 0;
-  for (const PlannedFile& planned : files) {
-    if (planned.existing == Existing::kSame) {
-      ++unchanged;
-      continue;
-    }
-    if (!WriteDataFile(planned)) return kExitInstallationError;
-    ++written;
-    std::printf("wrote %s\n", planned.host_path.c_str());
-  }
-  std::printf("demo data files: %d written, %d unchanged\n", written, unchanged);
+  ClearPending(marker);
   return kExitOk;
 }

@@ -5,6 +5,11 @@
 // all is written and each conflict is named; with `force` the demo replaces
 // them (a damaged store is moved aside to "<store>.damaged"). What already
 // matches is not touched (no write, so no new mtime).
+//
+// Every file is replaced whole (WriteFileAtomically), the data files before
+// the store. A --force run that replaces a user's data leaves the marker
+// "demo-install.pending" beside the store until it is done, so that the
+// next install after a kill finishes it even without --force.
 #pragma once
 
 #include <string>

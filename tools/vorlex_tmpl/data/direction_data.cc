@@ -6,6 +6,7 @@
 #include "folders/product_registry.h"
 #include "platform/codepage/codepage.h"
 #include "platform/fs/host_path.h"
+#include "platform/fs/installation.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
 
@@ -26,7 +27,17 @@ std::string InstalledTdxFolder() {
 bool ReadDirectionData(const StoreDirection& direction, DirectionData* data, std::string* error) {
   const std::string tdx = InstalledTdxFolder();
   if (tdx.empty()) {
-    *error = "the installation records no \"TDX\" folder; run `vorlex-tmpl install`";
+    LONG read = ERROR_SUCCESS;
+    ReadRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, kFolderTdx, &read);
+    std::error_code ec;
+    if (read == ERROR_FILE_NOT_FOUND) {
+      *error = "the installation records no \"TDX\" folder; run `vorlex-tmpl install`";
+    } else if (std::filesystem::exists(MachineHivePath() + "-journal", ec)) {
+      *error = "cannot read the machine hive " + MachineHivePath() +
+               ": interrupted write: run `vorlex-tmpl store recover`";
+    } else {
+      *error = "cannot read the machine hive " + MachineHivePath() + ": " + RegistryErrorText(read);
+    }
     return false;
   }
   data->folder_path = AnsiFromUtf8(tdx + "DATA\\" + direction.folder + "\\");

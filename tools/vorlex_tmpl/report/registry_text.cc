@@ -42,3 +42,40 @@ LONG WriteRegistryText(HKEY root, const std::string& key_path, const std::string
   RegCloseKey(key);
   return result;
 }
+
+std::string RegistryErrorText(LONG code) {
+  const char* meaning = nullptr;
+  switch (code) {
+    case ERROR_ACCESS_DENIED:
+      meaning = "access denied: the hive file or its folder is not writable";
+      break;
+    case ERROR_OUTOFMEMORY:
+      meaning = "out of memory";
+      break;
+    case ERROR_BADDB:
+      meaning = "the hive file is damaged or is not a hive";
+      break;
+    case ERROR_CANTOPEN:
+      meaning = "the hive file cannot be opened";
+      break;
+    case ERROR_CANTREAD:
+    case ERROR_CANTWRITE:
+      meaning = "input/output failed: the disk is full or failing, or another program kept the "
+                "hive locked longer than the wait";
+      break;
+    case ERROR_KEY_DELETED:
+      meaning = "another program deleted the key meanwhile";
+      break;
+    default:
+      break;
+  }
+  std::string text = "error " + std::to_string(code);
+  if (meaning != nullptr) text += std::string(" (") + meaning + ")";
+  return text;
+}
+
+std::string RegistryFailureCause(HRESULT hr) {
+  const auto bits = static_cast<std::uint32_t>(hr);
+  if ((bits & 0xFFFF0000u) != 0x80070000u) return {};
+  return ": " + RegistryErrorText(static_cast<LONG>(bits & 0xFFFFu));
+}
