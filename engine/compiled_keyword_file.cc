@@ -72,6 +72,13 @@ bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
   if (!CheckEntries(entries, static_cast<std::int32_t>(entry_count), &records)) return false;
   if (!CheckBlocks(offsets, block_data)) return false;
   // The walk's count stands for the stored one, which may only be larger.
+  // The max ending length is kept as stored, negative values too. The
+  // matcher takes the greatest of its dictionaries' values starting from 0,
+  // so a negative one counts as 0 there: a deliberate departure from
+  // letting it stop the matcher from trying any split of a word (which a
+  // negative greatest value would do), because one damaged or foreign file
+  // must not silence the whole-word matches of every set beside it. The
+  // blocks' own max ending lengths still bound every ending test.
   dictionary->Assign(std::move(entries), records, std::move(offsets), std::move(block_data),
                      static_cast<std::int32_t>(max_ending_length));
   dictionary->StampSetIndex();
