@@ -9,6 +9,7 @@
 #include "folders/product_registry.h"
 #include "platform/com/co_create.h"
 #include "platform/com/com_ptr.h"
+#include "platform/fs/installation.h"
 #include "tests/sample_components/calculator.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
@@ -113,6 +114,24 @@ TEST(VorlexTmplTest, ExitCodes) {
   EXPECT_NE(refused.output.find("cannot hold"), std::string::npos) << refused.output;
   EXPECT_FALSE(std::filesystem::exists(installation.Path("日本")));
   EXPECT_EQ(RunTool("install --root " + installation.Path("Юрист")).exit_code, 0);
+}
+
+TEST(VorlexTmplTest, ComponentsReportsADamagedHive) {
+  TempInstallation installation;
+  ASSERT_EQ(RunTool("install").exit_code, 0);
+  {
+    std::FILE* hive = std::fopen(MachineHivePath().c_str(), "wb");
+    ASSERT_NE(hive, nullptr);
+    std::fputs("this is no registry hive", hive);
+    std::fclose(hive);
+  }
+  for (const char* arguments : {"components", "components --json"}) {
+    SCOPED_TRACE(arguments);
+    RunResult result = RunTool(arguments);
+    EXPECT_EQ(result.exit_code, 3) << result.output;
+    EXPECT_NE(result.output.find("is damaged"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("(missing)"), std::string::npos) << result.output;
+  }
 }
 
 }  // namespace

@@ -61,6 +61,16 @@ std::vector<RegisteredClass> RegisteredClasses() {
   return classes;
 }
 
+// The machine hive's state as one read shows it: ERROR_BADDB or
+// ERROR_CANTREAD when it is damaged or cannot be read, which every later
+// read would repeat (and turn into "(missing)" values).
+LONG MachineHiveStatus() {
+  HKEY key = nullptr;
+  const LONG status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key);
+  if (status == ERROR_SUCCESS) RegCloseKey(key);
+  return status;
+}
+
 }  // namespace
 
 int RunComponents(const std::vector<std::string>& args) {
@@ -75,6 +85,12 @@ int RunComponents(const std::vector<std::string>& args) {
   if (!std::filesystem::exists(MachineHivePath())) {
     std::fprintf(stderr, "no installation at %s: run \"vorlex-tmpl install\" first\n",
                  InstallationFolder().c_str());
+    return kExitInstallationError;
+  }
+
+  if (const LONG status = MachineHiveStatus(); status == ERROR_BADDB || status == ERROR_CANTREAD) {
+    std::fprintf(stderr, "the registry hive %s is damaged or cannot be read (error %ld)\n",
+                 MachineHivePath().c_str(), static_cast<long>(status));
     return kExitInstallationError;
   }
 
