@@ -1,11 +1,13 @@
 // A template store that passes every call on to a real one, except that the
 // test can make one GetDirection call fail, or have the lists it hands out
-// answer GetTemplate with S_OK and no template; for the analyzer's failure
+// answer GetTemplate with S_OK and no template, or give every direction a
+// folder name of its choice; for the analyzer's failure
 // paths, which the real store never takes.
 #pragma once
 
 #include "analyzer_base/template_store.h"
 #include "com_frame/com_object.h"
+#include "platform/com/bstr_convert.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/dispatch_impl.h"
 
@@ -59,6 +61,10 @@ class FaultyStore : public ComObjectRoot,
     return S_OK;
   }
   HRESULT GetDirectionFolder(VARIANT varDir, BSTR* pVal) override {
+    if (folder_name != nullptr) {
+      *pVal = BstrFromAnsi(folder_name);
+      return S_OK;
+    }
     return inner->GetDirectionFolder(varDir, pVal);
   }
   HRESULT Reserved4() override { return E_NOTIMPL; }
@@ -85,5 +91,6 @@ class FaultyStore : public ComObjectRoot,
   ComPtr<ITemplateStore> inner;
   int direction_calls = 0;
   int failing_direction_call = 0;  // 1-based; 0: none fails
+  const char* folder_name = nullptr;  // the folder every direction has; null: the real one
   int null_items_call = 0;         // 1-based; 0: every list is the real one
 };

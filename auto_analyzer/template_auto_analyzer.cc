@@ -4,6 +4,7 @@
 #include <new>
 
 #include "analyzer_base/translation_document.h"
+#include "auto_analyzer/direction_folder_name.h"
 #include "auto_analyzer/template_info_file.h"
 #include "com_frame/guarded_call.h"
 #include "com_frame/module.h"
@@ -62,7 +63,9 @@ HRESULT TemplateAutoAnalyzer::Initialize(BSTR Client, VARIANT varDir) {
     const HRESULT hr = template_store_->GetDirectionFolder(varDir, folder.out());
     if (FAILED(hr)) return hr;
     if (folder.get() == nullptr) return E_FAIL;
-    info_file_path_ = DataFolderPath(AnsiFromBstr(folder.get())) + kInfoFileName;
+    const std::string folder_name = AnsiFromBstr(folder.get());
+    if (!IsDirectionFolderBelowData(folder_name)) return E_FAIL;
+    info_file_path_ = DataFolderPath(folder_name) + kInfoFileName;
     if (!ReadTemplateInfoFile(info_file_path_, &template_entries_)) return E_FAIL;
     return hr;
   });
@@ -82,6 +85,9 @@ HRESULT TemplateAutoAnalyzer::LoadKeywordSets() {
     hr = template_store_->GetDirection(*I4(dir_id_).get(), list.put());
     if (FAILED(hr)) return hr;
   }
+  // A folder that leads out of the data folder holds no keyword file of
+  // this direction: every set is absent, as for missing files.
+  if (!IsDirectionFolderBelowData(direction_folder_)) return S_OK;
   const std::string data_folder = DataFolderPath(direction_folder_);
   for (std::int32_t i = 1; i <= template_entries_.GetSize(); ++i) {
     const TemplateEntry& entry = template_entries_.ElementAt(i);

@@ -308,6 +308,33 @@ TEST_F(TemplateAutoAnalyzerTest, EachInitializeReadsTheFileOfItsOwnDirection) {
   EXPECT_EQ(dir_id, kDirId);  // the same client keeps its direction
 }
 
+TEST_F(TemplateAutoAnalyzerTest, DirectionFoldersOutsideTheDataFolderAreRefused) {
+  StoreContent content;
+  content.directions = {{kDirId, "English-Russian", kFolder, {{"T0", {"LAW"}, {}}}},
+                        {8, "Elsewhere", "..\\outside", {{"E0", {"LAW"}, {}}}}};
+  ASSERT_EQ(WriteStoreContent(TemplateStorePath(), content), StoreStatus::kOk);
+  std::vector<std::uint8_t> one_entry;
+  ASSERT_EQ(WriteTemplateInfo({{"x.bdb", "LAW", "Law"}}, &one_entry),
+            TemplateInfoWriteStatus::kOk);
+  const std::filesystem::path outside = installation_.Path("TDX/outside");
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "infobdb.tdx", std::ios::binary)
+      .write(reinterpret_cast<const char*>(one_entry.data()), one_entry.size());
+
+  ScopedVariant dir;
+  dir.SetI4(8);
+  EXPECT_EQ(analyzer_->Initialize(Bstr("test").get(), *dir.get()), E_FAIL);
+  EXPECT_EQ(analyzer_->EntryCount(), 0);
+
+  // A folder that turns bad after Initialize: the load reads nothing from it.
+  NewAnalyzer();
+  ASSERT_EQ(Initialize(), S_OK);
+  analyzer_->WrapStore()->folder_name = "..\\..\\etc";
+  engine_->loads.clear();
+  EXPECT_EQ(Analyze(), S_FALSE);
+  EXPECT_TRUE(engine_->loads.empty());
+}
+
 TEST_F(TemplateAutoAnalyzerTest, LoadsOneSetPerEntryBelowTheDirectionFolder) {
   WriteTemplates({{"T0", "LAW"}});
   ASSERT_EQ(Initialize(), S_OK);
