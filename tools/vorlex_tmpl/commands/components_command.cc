@@ -12,6 +12,7 @@
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/json/json_text.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
+#include "tools/vorlex_tmpl/report/terminal_text.h"
 
 namespace {
 
@@ -119,12 +120,13 @@ int RunComponents(const std::vector<std::string>& args) {
   std::printf("installation %s\n", InstallationFolder().c_str());
   for (const char* name : folder_names) {
     auto value = ReadRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, name);
-    std::printf("  folder %-10s %s\n", name, value ? value->c_str() : "(missing)");
+    std::printf("  folder %-10s %s\n", name, value ? TerminalSafe(*value).c_str() : "(missing)");
   }
   std::printf("%zu registered component classes\n", classes.size());
   for (const RegisteredClass& c : classes) {
-    std::printf("  %s  %-40s %s\n      %s%s\n", c.clsid.c_str(), c.progid.c_str(),
-                c.description.c_str(), c.library.c_str(),
+    std::printf("  %s  %-40s %s\n      %s%s\n", TerminalSafe(c.clsid).c_str(),
+                TerminalSafe(c.progid).c_str(), TerminalSafe(c.description).c_str(),
+                TerminalSafe(c.library).c_str(),
                 c.library_exists ? "" : "  (library file missing)");
   }
   return kExitOk;

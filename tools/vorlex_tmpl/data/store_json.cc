@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/codepage/codepage.h"
+#include "tools/vorlex_tmpl/data/store_names.h"
 #include "tools/vorlex_tmpl/json/json_text.h"
 #include "tools/vorlex_tmpl/json/json_value.h"
 
@@ -153,6 +154,7 @@ class Reader {
               std::string* out) {
     if (value.kind != JsonValue::Kind::kString) return Fail(value, field, "expected a string");
     if (!allow_empty && value.text.empty()) return Fail(value, field, "must not be empty");
+    if (auto problem = StoreNameProblem(value.text)) return Fail(value, field, *problem);
     *out = value.text;
     return true;
   }
@@ -243,6 +245,7 @@ class Reader {
     for (const auto& [name, value] : object.members) {
       const std::string at = field + "." + name;
       if (name.empty()) return Fail(value, field, "a stream name must not be empty");
+      if (auto problem = StoreNameProblem(name)) return Fail(value, at, *problem);
       std::string bytes;
       if (value.kind == JsonValue::Kind::kString) {
         bytes = AnsiFromUtf8(value.text);
