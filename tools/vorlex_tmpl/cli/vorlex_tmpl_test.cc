@@ -116,6 +116,24 @@ TEST(VorlexTmplTest, ExitCodes) {
   EXPECT_EQ(RunTool("install --root " + installation.Path("Юрист")).exit_code, 0);
 }
 
+TEST(VorlexTmplTest, ComponentsShowsTheVersionOfEachComponentLibrary) {
+  TempInstallation installation;
+  ASSERT_EQ(RunTool("install").exit_code, 0);
+  const RunResult listed = RunTool("components --json");
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  const std::string version =
+      "\"version\":{\"comments\":\"TDX module\",\"file_description\":\"TDX module\","
+      "\"product_version\":\"5.00\"}";
+  for (const char* library : {"libtopicore", "libtmplguess", "libtmpladvice", "libtmplbroker"}) {
+    SCOPED_TRACE(library);
+    const std::size_t at = listed.output.find(std::string(library) + ".so\"");
+    ASSERT_NE(at, std::string::npos) << listed.output;
+    EXPECT_EQ(listed.output.find(version, at), listed.output.find("\"version\":", at));
+  }
+  EXPECT_NE(RunTool("components").output.find("version 5.00, TDX module (TDX module)"),
+            std::string::npos);
+}
+
 TEST(VorlexTmplTest, ComponentsReportsADamagedHive) {
   TempInstallation installation;
   ASSERT_EQ(RunTool("install").exit_code, 0);

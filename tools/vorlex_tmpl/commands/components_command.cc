@@ -2,6 +2,7 @@
 // registered, and its product folders.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/fs/installation.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
+#include "tools/vorlex_tmpl/data/library_version.h"
 #include "tools/vorlex_tmpl/json/json_text.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
 #include "tools/vorlex_tmpl/report/terminal_text.h"
@@ -19,13 +21,27 @@ namespace {
 constexpr char kUsage[] =
     "usage: vorlex-tmpl components [--root DIR] [--json]\n"
     "  Lists the component classes registered in the installation (class identifier,\n"
-    "  ProgID, description, library and whether the library file exists) and the\n"
-    "  product folders.\n";
+    "  ProgID, description, library, whether the library file exists and the\n"
+    "  version resource it carries) and the product folders.\n";
 
 struct RegisteredClass {
   std::string clsid, progid, description, library;
   bool library_exists = false;
+  std::optional<LibraryVersion> version;  // the library file's version note
 };
+
+std::string VersionJson(const std::optional<LibraryVersion>& version) {
+  if (!version) return "null";
+  return "{\"comments\":" + JsonQuote(version->comments) +
+         ",\"file_description\":" + JsonQuote(version->file_description) +
+         ",\"product_version\":" + JsonQuote(version->product_version) + "}";
+}
+
+std::string VersionText(const std::optional<LibraryVersion>& version) {
+  if (!version) return "no version resource";
+  return "version " + TerminalSafe(version->product_version) + ", " +
+         TerminalSafe(version->file_description) + " (" + TerminalSafe(version->comments) + ")";
+}
 
 std::vector<std::string> SubkeyNames(HKEY root, const char* path) {
   std::vector<std::string> names;
@@ -57,6 +73,7 @@ std::vector<RegisteredClass> RegisteredClasses() {
     entry.description = ReadRegistryText(HKEY_CLASSES_ROOT, key, "").value_or("");
     std::error_code ec;
     entry.library_exists = std::filesystem::is_regular_file(HostPath(*library), ec);
+    if (entry.library_exists) entry.version = ReadLibraryVersion(HostPath(*library));
     classes.push_back(entry);
   }
   return classes;
@@ -108,10 +125,10 @@ int RunComponents(const std::vector<std::string>& args) {
     for (size_t i = 0; i < classes.size(); ++i) {
       const RegisteredClass& c = classes[i];
       std::printf("%s{\"clsid\":%s,\"progid\":%s,\"description\":%s,\"library\":%s,"
-                  "\"library_exists\":%s}",
+                  "\"library_exists\":%s,\"version\":%s}",
                   i ? "," : "", JsonQuote(c.clsid).c_str(), JsonQuote(c.progid).c_str(),
                   JsonQuote(c.description).c_str(), JsonQuote(c.library).c_str(),
-                  c.library_exists ? "true" : "false");
+                  c.library_exists ? "true" : "false", VersionJson(c.version).c_str());
     }
     std::printf("]}\n");
     return kExitOk;
@@ -128,6 +145,7 @@ int RunComponents(const std::vector<std::string>& args) {
                 TerminalSafe(c.progid).c_str(), TerminalSafe(c.description).c_str(),
                 TerminalSafe(c.library).c_str(),
                 c.library_exists ? "" : "  (library file missing)");
+    if (c.library_exists) std::printf("      %s\n", VersionText(c.version).c_str());
   }
   return kExitOk;
 }
