@@ -69,4 +69,19 @@ TEST(AnalysisReportTest, SummaryCountsTemplatesAndStatuses) {
             "summary: 6 files: (default) GEN 1, (error) 1, (none) 1, LAW 1, MED 2\n");
 }
 
+TEST(AnalysisReportTest, TextShowsControlCharactersInNamesEscaped) {
+  BatchResult result;
+  result.outcome = {AnalysisStatus::kChosen, "\x1b[2JLAW", {"FIN\x07"}, {"\x1b]0;x"}, ""};
+  result.explanation = {{"TAX\x9b", 12, {"court"}}};
+  const std::string text = ResultText("a\x1b.txt", result, /*explain=*/true, /*name_file=*/true);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+  EXPECT_NE(text.find("template \\x1B[2JLAW\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("tied: FIN\\x07\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("12\tTAX\\x9B\tcourt"), std::string::npos) << text;
+  TemplateTally tally;
+  tally.Add(result.outcome);
+  EXPECT_EQ(tally.Summary(), "summary: 1 file: \\x1B[2JLAW 1\n");
+}
+
 }  // namespace
