@@ -2,6 +2,7 @@
 // escaped, and store import refuses them in the first place.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -47,6 +48,31 @@ TEST(StoreListingTest, ImportRefusesControlCharactersWithTheMemberAndLine) {
                                 "character U+0000"),
             std::string::npos)
       << refused.output;
+}
+
+// A folder name that another program wrote into the store and that leads
+// out of the data folder: neither the analyzer nor the program reads there,
+// even where a copy of the direction's data lies.
+TEST(StoreListingTest, AnalyzeRefusesADirectionFolderOutsideTheDataFolder) {
+  TempInstallation installation;
+  ASSERT_EQ(RunTool("install --demo").exit_code, 0);
+  StoreContent content;
+  ASSERT_EQ(ReadStoreContent(TemplateStorePath(), &content), StoreStatus::kOk);
+  ASSERT_FALSE(content.directions.empty());
+  const std::string folder = content.directions[0].folder;
+  std::filesystem::copy(installation.Path("TDX/DATA/" + folder), installation.Path("TDX/outside"),
+                        std::filesystem::copy_options::recursive);
+  content.directions[0].folder = "..\\outside";
+  ASSERT_EQ(WriteStoreContent(TemplateStorePath(), content), StoreStatus::kOk);
+  const std::string text = installation.Path("text.txt");
+  std::ofstream(text) << "court judge law contract";
+
+  const RunResult analyzed =
+      RunTool("analyze --explain --dir " + std::to_string(content.directions[0].dir_id) + " " +
+              text);
+  EXPECT_NE(analyzed.exit_code, 0) << analyzed.output;
+  EXPECT_NE(analyzed.output.find("leads out of the data folder"), std::string::npos)
+      << analyzed.output;
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "auto_analyzer/direction_folder_name.h"
 #include "auto_analyzer/template_info_file.h"
 #include "folders/product_registry.h"
 #include "platform/codepage/codepage.h"
 #include "platform/fs/host_path.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
+#include "tools/vorlex_tmpl/report/terminal_text.h"
 
 namespace {
 
@@ -27,6 +29,12 @@ bool ReadDirectionData(const StoreDirection& direction, DirectionData* data, std
   const std::string tdx = InstalledTdxFolder();
   if (tdx.empty()) {
     *error = "the installation records no \"TDX\" folder; run `vorlex-tmpl install`";
+    return false;
+  }
+  if (!IsDirectionFolderBelowData(direction.folder)) {
+    *error = "the folder \"" + TerminalSafe(direction.folder) + "\" of direction " +
+             std::to_string(direction.dir_id) +
+             " leads out of the data folder; the analyzers refuse it";
     return false;
   }
   data->folder_path = AnsiFromUtf8(tdx + "DATA\\" + direction.folder + "\\");
