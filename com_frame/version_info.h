@@ -46,18 +46,18 @@ struct alignas(4) ModuleVersionNote {
 };
 
 constexpr ModuleVersionNote MakeModuleVersionNote() {
-  ModuleVersionNote note{sizeof kVersionNoteName, sizeof kVersionNoteText, kVersionNoteType, {},
-                         {}};
+  ModuleVersionNote note{
+      sizeof kVersionNoteName, sizeof kVersionNoteText, kVersionNoteType, {}, {}};
   for (std::size_t i = 0; i < sizeof kVersionNoteName; ++i) note.name[i] = kVersionNoteName[i];
-  for (std::size_t i = 0; i < sizeof kVersionNoteText; ++i) note.description[i] = kVersionNoteText[i];
+  for (std::size_t i = 0; i < sizeof kVersionNoteText; ++i)
+    note.description[i] = kVersionNoteText[i];
   return note;
 }
 
 // The note itself; a section whose name starts with ".note" is given the
 // note type by the assembler.
-#define VORLEX_VERSION_NOTE()                                                   \
-  namespace {                                                                   \
-  [[gnu::section(".note.vorlex.version"), gnu::used, gnu::aligned(4)]]        \
-  const ModuleVersionNote                                                       \
-      vorlex_version_note = MakeModuleVersionNote();                            \
+#define VORLEX_VERSION_NOTE()                                                      \
+  namespace {                                                                      \
+  [[gnu::section(".note.vorlex.version"), gnu::used, gnu::aligned(4)]]            \
+  const ModuleVersionNote vorlex_version_note = MakeModuleVersionNote();           \
   }

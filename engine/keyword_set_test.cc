@@ -3,8 +3,8 @@
 // to root are reached through links into the kernel's file systems.
 #include "engine/keyword_set.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +49,8 @@ TEST(KeywordSetTest, LoadStatusesForEveryKindOfPath) {
     KeywordDictionary empty;
     const ByteBuffer bytes = EncodeCompiledKeywordFile(empty);
     std::ofstream(folder / "good.bdb", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   // Opens, but reading from offset 0 fails (nothing is mapped there).
   fs::create_symlink("/proc/self/mem", folder / "memory.txt");
@@ -90,7 +91,7 @@ TEST(KeywordSetTest, ASourceThatCannotBeOpenedIsMinusFour) {
   TempInstallation install;
   fs::create_directories(install.Path("drive_c/kw"));
   std::ofstream(install.Path("drive_c/kw/words.txt")) << "alpha|2";
-  rlimit saved {};
+  rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   const int lowest_free = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(lowest_free, 0);

@@ -90,24 +90,27 @@ void WriteStoreSeeds(const fs::path& out, const fs::path& scratch) {
   };
   write("empty.db", StoreContent{});
   StoreContent content;
-  content.directions = {
-      {1, "English-Russian", "en-ru",
-       {{"Law", {"LAW", "TAX"}, {{"SDBWORDS", "court\r\njudge\r\n"}}},
-        {"Medicine", {"MED"}, {{"BIN", std::string("\x00\xff\x0d\x0a", 4)}}}}},
-      {3, "German-Russian", "de-ru", {}}};
+  content.directions = {{1,
+                         "English-Russian",
+                         "en-ru",
+                         {{"Law", {"LAW", "TAX"}, {{"SDBWORDS", "court\r\njudge\r\n"}}},
+                          {"Medicine", {"MED"}, {{"BIN", std::string("\x00\xff\x0d\x0a", 4)}}}}},
+                        {3, "German-Russian", "de-ru", {}}};
   write("two_directions.db", content);
 }
 
 void WriteScriptSeeds(const fs::path& out) {
-  const CLSID clsid = {0x9D9780FB, 0x82C5, 0x4625, {0x9D, 0xFD, 0x3F, 0x8D, 0x6D, 0x78, 0x7C, 0x06}};
+  const CLSID clsid = {
+      0x9D9780FB, 0x82C5, 0x4625, {0x9D, 0xFD, 0x3F, 0x8D, 0x6D, 0x78, 0x7C, 0x06}};
   WriteSeed(out / "class.rgs",
-            ClassRegistrationScript(clsid, {"Vorlex5.TemplateAutoAnalyzer.1",
-                                            "Vorlex5.TemplateAutoAnalyzer",
-                                            "Vorlex5TemplateAutoAnalyzer Class"}));
-  WriteSeed(out / "rules.rgs",
-            "HKLM\n{\n\tNoRemove Software\n\t{\n\t\tDelete Old\n\t\tForceRemove 'Kestrelon''s' = "
-            "d 0x10\n\t\t{\n\t\t\tval Count = d 42\n\t\t\tval Path = s '%MODULE%%%'\n\t\t}\n\t}\n}\n"
-            "HKEY_CURRENT_USER { Software { Settings = s '' } }\n");
+            ClassRegistrationScript(
+                clsid, {"Vorlex5.TemplateAutoAnalyzer.1", "Vorlex5.TemplateAutoAnalyzer",
+                        "Vorlex5TemplateAutoAnalyzer Class"}));
+  WriteSeed(
+      out / "rules.rgs",
+      "HKLM\n{\n\tNoRemove Software\n\t{\n\t\tDelete Old\n\t\tForceRemove 'Kestrelon''s' = "
+      "d 0x10\n\t\t{\n\t\t\tval Count = d 42\n\t\t\tval Path = s '%MODULE%%%'\n\t\t}\n\t}\n}\n"
+      "HKEY_CURRENT_USER { Software { Settings = s '' } }\n");
 }
 
 void Append(std::string* out, std::uint64_t value, int width) {
@@ -119,24 +122,26 @@ void Append(std::string* out, std::uint64_t value, int width) {
 std::string ElfWithNote(bool wide, std::string_view note) {
   const std::uint64_t header_size = wide ? 64 : 52, section_size = wide ? 64 : 40;
   const std::uint64_t table = header_size + note.size();
-  std::string elf = "\x7f" "ELF";
+  std::string elf =
+      "\x7f"
+      "ELF";
   elf += static_cast<char>(wide ? 2 : 1);  // class
   elf += '\x01';                           // little-endian
   elf += '\x01';                           // version
   elf.resize(16, '\0');
-  Append(&elf, 3, 2);                       // ET_DYN
-  Append(&elf, wide ? 62 : 3, 2);           // x86-64 or i386
+  Append(&elf, 3, 2);              // ET_DYN
+  Append(&elf, wide ? 62 : 3, 2);  // x86-64 or i386
   Append(&elf, 1, 4);
-  Append(&elf, 0, wide ? 8 : 4);            // entry
-  Append(&elf, 0, wide ? 8 : 4);            // program headers
-  Append(&elf, table, wide ? 8 : 4);        // section headers
-  Append(&elf, 0, 4);                       // flags
+  Append(&elf, 0, wide ? 8 : 4);      // entry
+  Append(&elf, 0, wide ? 8 : 4);      // program headers
+  Append(&elf, table, wide ? 8 : 4);  // section headers
+  Append(&elf, 0, 4);                 // flags
   Append(&elf, header_size, 2);
   Append(&elf, 0, 2);
   Append(&elf, 0, 2);
   Append(&elf, section_size, 2);
-  Append(&elf, 2, 2);                       // sections
-  Append(&elf, 0, 2);                       // no section names
+  Append(&elf, 2, 2);  // sections
+  Append(&elf, 0, 2);  // no section names
   elf.append(note);
   elf.append(section_size, '\0');           // the null section
   Append(&elf, 0, 4);                       // name
@@ -147,7 +152,7 @@ std::string ElfWithNote(bool wide, std::string_view note) {
   Append(&elf, note.size(), wide ? 8 : 4);  // size
   Append(&elf, 0, 4);
   Append(&elf, 0, 4);
-  Append(&elf, 4, wide ? 8 : 4);            // alignment
+  Append(&elf, 4, wide ? 8 : 4);  // alignment
   Append(&elf, 0, wide ? 8 : 4);
   return elf;
 }

@@ -78,7 +78,8 @@ TEST_F(InfofileCommandTest, Refusals) {
 // marks: such characters are named with their line.
 TEST_F(InfofileCommandTest, CharactersTheCodePageCannotHoldAreWarnedOrRefused) {
   const std::string list = Write(
-      "list.txt", "law.bdb\tLAW\tПраво\n# comment\ntax.bdb\tTAX\tTaxes 日本\nmed.bdb\tMED\u0101\tMed\n");
+      "list.txt",
+      "law.bdb\tLAW\tПраво\n# comment\ntax.bdb\tTAX\tTaxes 日本\nmed.bdb\tMED\u0101\tMed\n");
   const std::string out = installation_.Path("infobdb.tdx");
   const char* kLines[] = {
       "line 3: the advice name holds '日' (U+65E5), which code page 1251 cannot hold",

@@ -69,7 +69,8 @@ std::optional<LibraryVersion> FindInNotes(const Bytes& file, std::uint64_t offse
     const std::uint64_t next = description_at + Padded(description_size);
     if (next > size) return std::nullopt;
     const std::string_view name = notes.data().substr(name_at, name_size);
-    if (type == kVersionNoteType && name == std::string_view(kVersionNoteName, sizeof kVersionNoteName)) {
+    if (type == kVersionNoteType &&
+        name == std::string_view(kVersionNoteName, sizeof kVersionNoteName)) {
       return ParseDescription(notes.data().substr(description_at, description_size));
     }
     at = next;
@@ -81,7 +82,11 @@ std::optional<LibraryVersion> FindInNotes(const Bytes& file, std::uint64_t offse
 
 std::optional<LibraryVersion> FindLibraryVersion(std::string_view elf_image) {
   const Bytes file(elf_image);
-  if (elf_image.size() < 0x34 || elf_image.substr(0, 4) != "\x7f" "ELF" || elf_image[5] != 1) {
+  if (elf_image.size() < 0x34 ||
+      elf_image.substr(0, 4) !=
+          "\x7f"
+          "ELF" ||
+      elf_image[5] != 1) {
     return std::nullopt;  // not ELF, or not little-endian
   }
   const bool wide = elf_image[4] == 2;  // ELFCLASS64
@@ -94,7 +99,8 @@ std::optional<LibraryVersion> FindLibraryVersion(std::string_view elf_image) {
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint64_t header = table + i * entry_size;
     std::uint64_t type, offset, size;
-    if (!file.Read(header + 4, 4, &type) || !file.Read(header + (wide ? 0x18 : 0x10), wide ? 8 : 4, &offset) ||
+    if (!file.Read(header + 4, 4, &type) ||
+        !file.Read(header + (wide ? 0x18 : 0x10), wide ? 8 : 4, &offset) ||
         !file.Read(header + (wide ? 0x20 : 0x14), wide ? 8 : 4, &size)) {
       return std::nullopt;
     }
