@@ -42,12 +42,14 @@ TemplateAnalyzerBase::~TemplateAnalyzerBase() {
 }
 
 HRESULT TemplateAnalyzerBase::GetTypeInfoCount(UINT* pctinfo) {
+  LibraryStateScope scope;
   if (pctinfo == nullptr) return E_POINTER;
   *pctinfo = 0;
   return S_OK;
 }
 
 HRESULT TemplateAnalyzerBase::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) {
+  LibraryStateScope scope;
   if (ppTInfo != nullptr) *ppTInfo = nullptr;
   return E_NOTIMPL;
 }

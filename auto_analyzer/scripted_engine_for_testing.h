@@ -59,6 +59,7 @@ class ScriptedEngine : public ComObjectRoot,
   }
   HRESULT GetIndexNorm(LONG, LONG*) override { return E_NOTIMPL; }
   HRESULT GetCountNorm(LONG* pVal) override {
+    if (++count_norm_calls == failing_count_norm_call) return E_FAIL;
     *pVal = static_cast<LONG>(ranking.size());
     return S_OK;
   }
@@ -70,4 +71,6 @@ class ScriptedEngine : public ComObjectRoot,
   std::vector<Load> loads;
   std::vector<LONG> dir_ids;
   HRESULT load_status = S_OK;
+  int count_norm_calls = 0;
+  int failing_count_norm_call = 0;  // 1-based; 0: none fails
 };

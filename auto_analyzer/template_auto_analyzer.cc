@@ -4,6 +4,7 @@
 #include <new>
 
 #include "analyzer_base/translation_document.h"
+#include "auto_analyzer/direction_folder_name.h"
 #include "auto_analyzer/template_info_file.h"
 #include "com_frame/guarded_call.h"
 #include "com_frame/module.h"
@@ -62,7 +63,9 @@ HRESULT TemplateAutoAnalyzer::Initialize(BSTR Client, VARIANT varDir) {
     const HRESULT hr = template_store_->GetDirectionFolder(varDir, folder.out());
     if (FAILED(hr)) return hr;
     if (folder.get() == nullptr) return E_FAIL;
-    info_file_path_ = DataFolderPath(AnsiFromBstr(folder.get())) + kInfoFileName;
+    const std::string folder_name = AnsiFromBstr(folder.get());
+    if (!IsDirectionFolderBelowData(folder_name)) return E_FAIL;
+    info_file_path_ = DataFolderPath(folder_name) + kInfoFileName;
     if (!ReadTemplateInfoFile(info_file_path_, &template_entries_)) return E_FAIL;
     return hr;
   });
@@ -82,6 +85,9 @@ HRESULT TemplateAutoAnalyzer::LoadKeywordSets() {
     hr = template_store_->GetDirection(*I4(dir_id_).get(), list.put());
     if (FAILED(hr)) return hr;
   }
+  // A folder that leads out of the data folder holds no keyword file of
+  // this direction: every set is absent, as for missing files.
+  if (!IsDirectionFolderBelowData(direction_folder_)) return S_OK;
   const std::string data_folder = DataFolderPath(direction_folder_);
   for (std::int32_t i = 1; i <= template_entries_.GetSize(); ++i) {
     const TemplateEntry& entry = template_entries_.ElementAt(i);
@@ -131,8 +137,10 @@ HRESULT TemplateAutoAnalyzer::AnalyzeText(BSTR Source) {
   list->GetTemplateCount(&count);
   std::vector<SHORT> candidates;
   for (SHORT p = 0; p < count; ++p) candidates.push_back(p);
-  ScoreTemplates();
-  const SHORT best = ChooseTemplate(list.get(), candidates, 0);
+  if (!ScoreTemplates()) return S_FALSE;
+  bool failed = false;
+  const SHORT best = ChooseTemplate(list.get(), candidates, 0, &failed);
+  if (failed) return S_FALSE;
   if (best == kNoTemplate) return S_FALSE;
   ComPtr<ITemplateItem> item;
   if (FAILED(list->GetTemplate(*I2(best).get(), item.put())) || !item) return S_FALSE;
@@ -167,15 +175,16 @@ double TemplateAutoAnalyzer::ScoreOfTemplate(ITemplateItem* item) const {
   return score;
 }
 
-void TemplateAutoAnalyzer::ScoreTemplates() {
+bool TemplateAutoAnalyzer::ScoreTemplates() {
   ComPtr<ITemplateList> list;
   candidates_.SetSize(0);
-  if (FAILED(DirectionTemplates(&list))) return;
+  if (FAILED(DirectionTemplates(&list))) return false;
   SHORT count = 0;
   list->GetTemplateCount(&count);
   for (SHORT p = 0; p < count; ++p) {
     ComPtr<ITemplateItem> item;
-    if (FAILED(list->GetTemplate(*I2(p).get(), item.put())) || !item) continue;
+    list->GetTemplate(*I2(p).get(), item.put());
+    if (!item) return false;
     const double score = ScoreOfTemplate(item.get());
     if (score >= 1.0) {
       ScopedBstr name;
@@ -186,7 +195,7 @@ void TemplateAutoAnalyzer::ScoreTemplates() {
     }
   }
   const std::int32_t c = candidates_.GetSize();
-  if (c == 0) return;
+  if (c == 0) return true;
   for (std::int32_t a = 1; a <= c; ++a) {
     for (std::int32_t b = a + 1; b <= c; ++b) {
       if (candidates_.ElementAt(b).score > candidates_.ElementAt(a).score) {
@@ -201,20 +210,32 @@ void TemplateAutoAnalyzer::ScoreTemplates() {
       break;
     }
   }
+  return true;
 }
 
 SHORT TemplateAutoAnalyzer::ChooseTemplate(ITemplateList* list,
-                                           const std::vector<SHORT>& candidates, SHORT level) {
+                                           const std::vector<SHORT>& candidates, SHORT level,
+                                           bool* failed) {
   std::vector<SHORT> matched;
   LONG ranked = 0;
-  engine_->GetCountNorm(&ranked);
+  if (FAILED(engine_->GetCountNorm(&ranked))) {
+    *failed = true;
+    return kNoTemplate;
+  }
   for (LONG r = 0; r < ranked; ++r) {
     ScopedBstr tag_bstr;
-    if (FAILED(engine_->GetNameTagNorm(r, tag_bstr.out()))) return kNoTemplate;
+    if (FAILED(engine_->GetNameTagNorm(r, tag_bstr.out()))) {
+      *failed = true;
+      return kNoTemplate;
+    }
     const std::string tag = AnsiFromBstr(tag_bstr.get());
     for (SHORT c : candidates) {
       ComPtr<ITemplateItem> item;
-      if (FAILED(list->GetTemplate(*I2(c).get(), item.put())) || !item) continue;
+      list->GetTemplate(*I2(c).get(), item.put());
+      if (!item) {
+        *failed = true;
+        return kNoTemplate;
+      }
       std::string dictionary;
       if (!DictionaryAt(item.get(), level, &dictionary) || dictionary != tag) continue;
       matched.push_back(c);
@@ -223,8 +244,9 @@ SHORT TemplateAutoAnalyzer::ChooseTemplate(ITemplateList* list,
     if (matched.size() == 1) return matched.front();
     // A template's list is at most 32767 long: the levels end there.
     if (matched.size() >= 2) {
-      return level < 0x7FFF ? ChooseTemplate(list, matched, static_cast<SHORT>(level + 1))
-                            : matched.front();
+      return level < 0x7FFF
+                 ? ChooseTemplate(list, matched, static_cast<SHORT>(level + 1), failed)
+                 : matched.front();
     }
   }
   return level > 0 && !candidates.empty() ? candidates.front() : kNoTemplate;
@@ -253,6 +275,7 @@ bool TemplateAutoAnalyzer::AdviceNameOfTag(const std::string& tag, std::string* 
 }
 
 HRESULT TemplateAutoAnalyzer::get_RecommendedTextLength(UINT* pVal) {
+  LibraryStateScope scope;
   if (pVal == nullptr) return E_POINTER;
   *pVal = kRecommendedTextLength;
   return S_OK;
@@ -267,11 +290,11 @@ HRESULT TemplateAutoAnalyzer::DlgSetup() {
 }
 
 HRESULT TemplateAutoAnalyzer::AdjustDocument(BSTR Source, IUnknown* pDoc) {
+  LibraryStateScope scope;
   if (!IsInitialized()) return kAnalyzerNotInitializedError;
   if (pDoc == nullptr) return E_INVALIDARG;
   engine_load_failed_ = false;
   Analyze(Source, nullptr);
-  LibraryStateScope scope;
   return Guarded([&]() -> HRESULT {
     if (engine_load_failed_) return E_FAIL;
     ComPtr<ITranslationSettings> settings;

@@ -49,13 +49,17 @@ class TemplateAutoAnalyzer : public TemplateAnalyzerBase {
 
  protected:
   // Builds the candidates: the templates sharing the best score (>= 1.0).
-  void ScoreTemplates();
+  // False when the direction's list or one of its templates is missing,
+  // which ends the analysis.
+  bool ScoreTemplates();
   // The weights of the template's dictionaries, discounted tenfold per
   // position.
   double ScoreOfTemplate(ITemplateItem* item) const;
   // The position of the template chosen among `candidates` at dictionary
-  // position `level`, or -1.
-  SHORT ChooseTemplate(ITemplateList* list, const std::vector<SHORT>& candidates, SHORT level);
+  // position `level`, or -1. A failed engine call or a missing template sets
+  // *failed (and gives -1): the analysis then ends without a template.
+  SHORT ChooseTemplate(ITemplateList* list, const std::vector<SHORT>& candidates, SHORT level,
+                       bool* failed);
   // Cuts the ranked name tags before the first one equal to `tag`.
   void TrimAdviceList(const std::string& tag);
   HRESULT DirectionTemplates(ComPtr<ITemplateList>* list);

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "analyzer_base/translation_document.h"
+#include "com_frame/module.h"
+#include "auto_analyzer/faulty_store_for_testing.h"
 #include "auto_analyzer/scripted_engine_for_testing.h"
 #include "auto_analyzer/template_info_file.h"
 #include "platform/com/bstr_convert.h"
@@ -42,6 +45,13 @@ class InspectableAnalyzer : public TemplateAutoAnalyzer {
       result.emplace_back(candidates_.ElementAt(i).name, candidates_.ElementAt(i).score);
     }
     return result;
+  }
+  // Puts a FaultyStore in front of the store Initialize opened.
+  ComObject<FaultyStore>* WrapStore() {
+    auto faulty = ComPtr<ComObject<FaultyStore>>(new ComObject<FaultyStore>());
+    faulty->inner = std::move(template_store_);
+    template_store_ = ComPtr<ITemplateStore>(faulty.get());
+    return faulty.get();
   }
   std::int32_t RankedTagCount() const { return ranked_name_tags_.GetSize(); }
   std::int32_t EntryCount() const { return template_entries_.GetSize(); }
@@ -298,6 +308,33 @@ TEST_F(TemplateAutoAnalyzerTest, EachInitializeReadsTheFileOfItsOwnDirection) {
   EXPECT_EQ(dir_id, kDirId);  // the same client keeps its direction
 }
 
+TEST_F(TemplateAutoAnalyzerTest, DirectionFoldersOutsideTheDataFolderAreRefused) {
+  StoreContent content;
+  content.directions = {{kDirId, "English-Russian", kFolder, {{"T0", {"LAW"}, {}}}},
+                        {8, "Elsewhere", "..\\outside", {{"E0", {"LAW"}, {}}}}};
+  ASSERT_EQ(WriteStoreContent(TemplateStorePath(), content), StoreStatus::kOk);
+  std::vector<std::uint8_t> one_entry;
+  ASSERT_EQ(WriteTemplateInfo({{"x.bdb", "LAW", "Law"}}, &one_entry),
+            TemplateInfoWriteStatus::kOk);
+  const std::filesystem::path outside = installation_.Path("TDX/outside");
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "infobdb.tdx", std::ios::binary)
+      .write(reinterpret_cast<const char*>(one_entry.data()), one_entry.size());
+
+  ScopedVariant dir;
+  dir.SetI4(8);
+  EXPECT_EQ(analyzer_->Initialize(Bstr("test").get(), *dir.get()), E_FAIL);
+  EXPECT_EQ(analyzer_->EntryCount(), 0);
+
+  // A folder that turns bad after Initialize: the load reads nothing from it.
+  NewAnalyzer();
+  ASSERT_EQ(Initialize(), S_OK);
+  analyzer_->WrapStore()->folder_name = "..\\..\\etc";
+  engine_->loads.clear();
+  EXPECT_EQ(Analyze(), S_FALSE);
+  EXPECT_TRUE(engine_->loads.empty());
+}
+
 TEST_F(TemplateAutoAnalyzerTest, LoadsOneSetPerEntryBelowTheDirectionFolder) {
   WriteTemplates({{"T0", "LAW"}});
   ASSERT_EQ(Initialize(), S_OK);
@@ -360,6 +397,63 @@ TEST_F(TemplateAutoAnalyzerTest, RecommendedTextLengthIsAlways10240) {
   length = 0;
   EXPECT_EQ(analyzer_->get_RecommendedTextLength(&length), S_OK);
   EXPECT_EQ(length, 10240u);
+}
+
+// Each failure after the analysis has started ends it with S_FALSE and the
+// default template, whichever call it is in.
+TEST_F(TemplateAutoAnalyzerTest, FailuresInScoringAndChoiceGiveTheDefaultTemplate) {
+  struct Case {
+    const char* name;
+    int failing_direction_call;  // of the analysis: 1 = its own list, 2 = the scoring's
+    int null_items_call;
+    int failing_count_norm_call;  // 1 = the ranking's, 2 = the choice's
+  };
+  const Case kCases[] = {
+      {"no failure", 0, 0, 0},
+      {"the scoring's GetDirection fails", 2, 0, 0},
+      {"the scoring gets a null template", 0, 2, 0},
+      {"the choice gets a null template", 0, 1, 0},
+      {"the choice's GetCountNorm fails", 0, 0, 2},
+  };
+  WriteTemplates({{"T0", "TAX", "LAW"}, {"T1", "LAW", "MED"}, {"T2", "LAW", "TAX"}});
+  engine_->ranking = {{"LAW", 40}, {"TAX", 30}, {"MED", 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    NewAnalyzer();
+    ASSERT_EQ(Initialize(), S_OK);
+    ASSERT_EQ(analyzer_->put_DefaultTemplate(Bstr("DEFAULT").get()), S_OK);
+    ASSERT_EQ(Analyze(), S_OK);  // loads the sets, so that the next one only analyses
+    ComObject<FaultyStore>* store = analyzer_->WrapStore();
+    store->failing_direction_call = c.failing_direction_call;
+    store->null_items_call = c.null_items_call;
+    engine_->count_norm_calls = 0;
+    engine_->failing_count_norm_call = c.failing_count_norm_call;
+    const bool fails = c.failing_direction_call + c.null_items_call +
+                           c.failing_count_norm_call != 0;
+    EXPECT_EQ(Analyze(), fails ? S_FALSE : S_OK);
+    EXPECT_EQ(Template(), fails ? "DEFAULT" : "T2");
+    engine_->failing_count_norm_call = 0;
+  }
+}
+
+// Members that call nothing else still switch to the library's module state.
+TEST_F(TemplateAutoAnalyzerTest, MembersSwitchModuleStateOnEveryPath) {
+  const auto switches = [](const std::function<void()>& call) {
+    const unsigned long before = LibraryStateScope::EntriesOnThisThread();
+    call();
+    return LibraryStateScope::EntriesOnThisThread() - before;
+  };
+  UINT length = 0;
+  UINT type_infos = 0;
+  ITypeInfo* type_info = nullptr;
+  EXPECT_GE(switches([&] { analyzer_->get_RecommendedTextLength(&length); }), 1u);
+  EXPECT_GE(switches([&] { analyzer_->GetTypeInfoCount(&type_infos); }), 1u);
+  EXPECT_GE(switches([&] { analyzer_->GetTypeInfo(0, 0, &type_info); }), 1u);
+  // AdjustDocument's early returns: not initialised, then no document.
+  EXPECT_GE(switches([&] { analyzer_->AdjustDocument(Bstr("text").get(), nullptr); }), 1u);
+  WriteTemplates({{"T0", "LAW"}});
+  ASSERT_EQ(Initialize(), S_OK);
+  EXPECT_GE(switches([&] { analyzer_->AdjustDocument(Bstr("text").get(), nullptr); }), 1u);
 }
 
 class AdjustDocumentTest : public TemplateAutoAnalyzerTest {

@@ -62,3 +62,5 @@ ModuleState& LibraryModuleState() {
 }
 
 HMODULE ThisModuleHandle() { return reinterpret_cast<HMODULE>(&ThisModuleHandle); }
+
+thread_local unsigned long LibraryStateScope::entries_on_thread_ = 0;

@@ -69,8 +69,13 @@ HMODULE ThisModuleHandle();
 // interface method of a class begins with one.
 class LibraryStateScope {
  public:
-  LibraryStateScope() : scope_(&LibraryModuleState()) {}
+  LibraryStateScope() : scope_(&LibraryModuleState()) { ++entries_on_thread_; }
+
+  // How many scopes this thread has opened in this library: lets a test see
+  // that a method switched, also on a path that calls nothing else.
+  static unsigned long EntriesOnThisThread() { return entries_on_thread_; }
 
  private:
+  static thread_local unsigned long entries_on_thread_;
   ModuleStateScope scope_;
 };

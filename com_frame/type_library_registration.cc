@@ -40,9 +40,11 @@ HRESULT RegisterTypeLibrary(const TypeLibrary& library, const std::string& modul
   const std::string libid = GuidToString(library.libid);
   const std::string base = "TypeLib\\" + libid + "\\" + version;
   const std::string help = library.help != nullptr ? library.help : "";
+  char locale[16];  // the locale subkey is the LCID in hex without a prefix: 0x409 -> "409"
+  std::snprintf(locale, sizeof locale, "%lx", static_cast<unsigned long>(library.lcid));
 
   LONG status = WriteKey(base, help);
-  if (status == ERROR_SUCCESS) status = WriteKey(base + "\\0\\linux", module_path);
+  if (status == ERROR_SUCCESS) status = WriteKey(base + "\\" + locale + "\\linux", module_path);
   if (status == ERROR_SUCCESS) status = WriteKey(base + "\\FLAGS", "0");
   if (status == ERROR_SUCCESS) status = WriteKey(base + "\\HELPDIR", FolderOf(module_path));
   for (const DispatchInterface* iface : library.interfaces) {

@@ -1,16 +1,17 @@
 // Registration of a type library (a dispatch table description) under the
 // classes root:
 //
-//   TypeLib\{libid}\<major>.<minor>         = <help string>
-//   TypeLib\{libid}\<major>.<minor>\0\linux = <library file name>
-//   TypeLib\{libid}\<major>.<minor>\FLAGS   = "0"
-//   TypeLib\{libid}\<major>.<minor>\HELPDIR = <library's folder>
-//   Interface\{iid}                         = <interface name>, for each interface
-//   Interface\{iid}\ProxyStubClsid32        = "{00020424-0000-0000-C000-000000000046}"
-//   Interface\{iid}\TypeLib                 = "{libid}", value Version = "<major>.<minor>"
+//   TypeLib\{libid}\<major>.<minor>              = <help string>
+//   TypeLib\{libid}\<major>.<minor>\<lcid>\linux = <library file name>
+//   TypeLib\{libid}\<major>.<minor>\FLAGS        = "0"
+//   TypeLib\{libid}\<major>.<minor>\HELPDIR      = <library's folder>
+//   Interface\{iid}                              = <interface name>, for each interface
+//   Interface\{iid}\ProxyStubClsid32             = "{00020424-0000-0000-C000-000000000046}"
+//   Interface\{iid}\TypeLib                      = "{libid}", value Version = "<major>.<minor>"
 //
-// (version numbers in hex, as type libraries are registered). Nothing
-// removes it again: unregistering a server leaves its type library.
+// (version numbers and the locale in hex, as type libraries are registered:
+// locale 0x409 is the subkey "409"). Nothing removes it again: unregistering
+// a server leaves its type library.
 #pragma once
 
 #include <string>

@@ -39,7 +39,7 @@ TEST(TypeLibraryRegistrationTest, WritesTheLibraryAndItsInterfaces) {
   };
   const Row rows[] = {
       {lib + "\\1.0", nullptr, "Sample 1.0 Type Library"},
-      {lib + "\\1.0\\0\\linux", nullptr, "/opt/vorlex/lib/libsample.so"},
+      {lib + "\\1.0\\409\\linux", nullptr, "/opt/vorlex/lib/libsample.so"},
       {lib + "\\1.0\\FLAGS", nullptr, "0"},
       {lib + "\\1.0\\HELPDIR", nullptr, "/opt/vorlex/lib"},
       {"Interface\\{B0000000-0000-0000-0000-00000000000B}", nullptr, "IFirst"},
@@ -57,7 +57,7 @@ TEST(TypeLibraryRegistrationTest, WritesTheLibraryAndItsInterfaces) {
   }
   EXPECT_EQ(RegistrySubkeys(HKEY_CLASSES_ROOT, lib), std::vector<std::string>{"1.0"});
   EXPECT_EQ(RegistrySubkeys(HKEY_CLASSES_ROOT, lib + "\\1.0"),
-            (std::vector<std::string>{"0", "FLAGS", "HELPDIR"}));
+            (std::vector<std::string>{"409", "FLAGS", "HELPDIR"}));
 
   // Registering again rewrites the same keys.
   ASSERT_EQ(RegisterTypeLibrary(kLibrary, "/elsewhere/libsample.so"), S_OK);

@@ -72,6 +72,14 @@ bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
   if (!CheckEntries(entries, static_cast<std::int32_t>(entry_count), &records)) return false;
   if (!CheckBlocks(offsets, block_data)) return false;
   // The walk's count stands for the stored one, which may only be larger.
+  // The max ending length is kept as stored, negative values too. The
+  // matcher takes the greatest of its dictionaries' values starting from 0,
+  // so a negative one counts as 0 there. This departs on purpose from a
+  // negative greatest value meaning "try no split of a word at all", under
+  // which sets loaded only from such files would match nothing, not even
+  // their whole words that take no ending: a field that no ending test
+  // needs (the blocks carry their own max ending lengths, which bound every
+  // test) should not switch matching off.
   dictionary->Assign(std::move(entries), records, std::move(offsets), std::move(block_data),
                      static_cast<std::int32_t>(max_ending_length));
   dictionary->StampSetIndex();

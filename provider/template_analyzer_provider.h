@@ -8,12 +8,13 @@
 #include <span>
 
 #include "com_frame/com_object.h"
+#include "com_frame/library_dispatch.h"
 #include "idl/template_analyzer_provider.h"
-#include "platform/com/dispatch_impl.h"
 
 class TemplateAnalyzerProvider
     : public ComObjectRoot,
-      public DispatchImpl<IVorlex5TemplateAnalyzerProvider, kTemplateAnalyzerProviderInterface> {
+      public LibraryDispatchImpl<IVorlex5TemplateAnalyzerProvider,
+                                 kTemplateAnalyzerProviderInterface> {
  public:
   static std::span<const ComInterfaceEntry> Interfaces();
 

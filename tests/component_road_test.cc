@@ -66,7 +66,7 @@ TEST_F(ComponentRoadTest, RegistrationWritesTheClassAndItsTypeLibrary) {
       {kCalculatorClassKey + "\\InprocServer32", nullptr, CALCULATOR_LIBRARY},
       {kCalculatorClassKey + "\\InprocServer32", "ThreadingModel", "both"},
       {"TypeLib\\" + kCalculatorLibid + "\\1.0", nullptr, "Sample Calculator 1.0 Type Library"},
-      {"TypeLib\\" + kCalculatorLibid + "\\1.0\\0\\linux", nullptr, CALCULATOR_LIBRARY},
+      {"TypeLib\\" + kCalculatorLibid + "\\1.0\\409\\linux", nullptr, CALCULATOR_LIBRARY},
       {"TypeLib\\" + kCalculatorLibid + "\\1.0\\FLAGS", nullptr, "0"},
       {"Interface\\{7C0E5A10-3B2D-4E6F-8A91-1F2E3D4C5B01}", nullptr, "ICalculator"},
       {"Interface\\{7C0E5A10-3B2D-4E6F-8A91-1F2E3D4C5B01}\\TypeLib", nullptr, kCalculatorLibid},

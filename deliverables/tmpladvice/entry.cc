@@ -5,6 +5,7 @@
 // file (module_start.h).
 #include "com_frame/com_creator.h"
 #include "com_frame/server_entry_points.h"
+#include "com_frame/version_info.h"
 #include "idl/identifiers.h"
 #include "idl/template_analyzer.h"
 #include "semi_analyzer/module_start.h"
@@ -40,3 +41,4 @@ constexpr ComponentDefinition kComponent = {kObjects, &StartSemiAnalyzerModule};
 }  // namespace
 
 VORLEX_COMPONENT(kComponent)
+VORLEX_VERSION_NOTE()

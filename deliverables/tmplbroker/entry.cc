@@ -7,6 +7,7 @@
 
 #include "com_frame/com_creator.h"
 #include "com_frame/server_entry_points.h"
+#include "com_frame/version_info.h"
 #include "idl/identifiers.h"
 #include "idl/template_analyzer_provider.h"
 #include "provider/template_analyzer_provider.h"
@@ -53,3 +54,4 @@ constexpr ComponentDefinition kComponent = {kObjects, &PointHelpAtChm};
 }  // namespace
 
 VORLEX_COMPONENT(kComponent)
+VORLEX_VERSION_NOTE()

@@ -4,6 +4,7 @@
 #include "auto_analyzer/template_auto_analyzer.h"
 #include "com_frame/com_creator.h"
 #include "com_frame/server_entry_points.h"
+#include "com_frame/version_info.h"
 #include "idl/identifiers.h"
 #include "idl/template_analyzer.h"
 
@@ -36,3 +37,4 @@ constexpr ComponentDefinition kComponent = {kObjects};
 }  // namespace
 
 VORLEX_COMPONENT(kComponent)
+VORLEX_VERSION_NOTE()

@@ -8,13 +8,13 @@
 #include <span>
 
 #include "com_frame/com_object.h"
+#include "com_frame/library_dispatch.h"
 #include "engine/keyword_engine.h"
 #include "idl/text_analyzer_engine.h"
-#include "platform/com/dispatch_impl.h"
 
 class TextAnalyzerEngine
     : public ComObjectRoot,
-      public DispatchImpl<IVorlex5TextAnalyzerEngine, kTextAnalyzerEngineInterface> {
+      public LibraryDispatchImpl<IVorlex5TextAnalyzerEngine, kTextAnalyzerEngineInterface> {
  public:
   static std::span<const ComInterfaceEntry> Interfaces();
 

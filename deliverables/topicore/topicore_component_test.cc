@@ -132,7 +132,7 @@ TEST_F(TopicoreTest, RegistersTheClassItsProgIdsAndTheTypeLibrary) {
       {kClassKey + "\\InprocServer32", nullptr, TOPICORE_LIBRARY},
       {kClassKey + "\\InprocServer32", "ThreadingModel", "both"},
       {"TypeLib\\" + kLibid + "\\1.0", nullptr, "Vorlex5TextAnalyzerEngine 1.0 Type Library"},
-      {"TypeLib\\" + kLibid + "\\1.0\\0\\linux", nullptr, TOPICORE_LIBRARY},
+      {"TypeLib\\" + kLibid + "\\1.0\\409\\linux", nullptr, TOPICORE_LIBRARY},
       {kInterfaceKey, nullptr, "IVorlex5TextAnalyzerEngine"},
       {kInterfaceKey + "\\TypeLib", nullptr, kLibid},
   };

@@ -9,6 +9,7 @@
 #include "folders/product_registry.h"
 #include "platform/com/co_create.h"
 #include "platform/com/com_ptr.h"
+#include "platform/fs/installation.h"
 #include "tests/sample_components/calculator.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
@@ -113,6 +114,42 @@ TEST(VorlexTmplTest, ExitCodes) {
   EXPECT_NE(refused.output.find("cannot hold"), std::string::npos) << refused.output;
   EXPECT_FALSE(std::filesystem::exists(installation.Path("日本")));
   EXPECT_EQ(RunTool("install --root " + installation.Path("Юрист")).exit_code, 0);
+}
+
+TEST(VorlexTmplTest, ComponentsShowsTheVersionOfEachComponentLibrary) {
+  TempInstallation installation;
+  ASSERT_EQ(RunTool("install").exit_code, 0);
+  const RunResult listed = RunTool("components --json");
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  const std::string version =
+      "\"version\":{\"comments\":\"TDX module\",\"file_description\":\"TDX module\","
+      "\"product_version\":\"5.00\"}";
+  for (const char* library : {"libtopicore", "libtmplguess", "libtmpladvice", "libtmplbroker"}) {
+    SCOPED_TRACE(library);
+    const std::size_t at = listed.output.find(std::string(library) + ".so\"");
+    ASSERT_NE(at, std::string::npos) << listed.output;
+    EXPECT_EQ(listed.output.find(version, at), listed.output.find("\"version\":", at));
+  }
+  EXPECT_NE(RunTool("components").output.find("version 5.00, TDX module (TDX module)"),
+            std::string::npos);
+}
+
+TEST(VorlexTmplTest, ComponentsReportsADamagedHive) {
+  TempInstallation installation;
+  ASSERT_EQ(RunTool("install").exit_code, 0);
+  {
+    std::FILE* hive = std::fopen(MachineHivePath().c_str(), "wb");
+    ASSERT_NE(hive, nullptr);
+    std::fputs("this is no registry hive", hive);
+    std::fclose(hive);
+  }
+  for (const char* arguments : {"components", "components --json"}) {
+    SCOPED_TRACE(arguments);
+    RunResult result = RunTool(arguments);
+    EXPECT_EQ(result.exit_code, 3) << result.output;
+    EXPECT_NE(result.output.find("is damaged"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("(missing)"), std::string::npos) << result.output;
+  }
 }
 
 }  // namespace

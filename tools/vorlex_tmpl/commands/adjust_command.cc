@@ -15,6 +15,7 @@
 #include "tools/vorlex_tmpl/batch/document_input.h"
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
+#include "tools/vorlex_tmpl/data/host_file.h"
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
 
 namespace {

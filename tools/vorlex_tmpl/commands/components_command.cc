@@ -2,6 +2,7 @@
 // registered, and its product folders.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "tools/vorlex_tmpl/cli/command_line.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "json/json_text.h"
+#include "tools/vorlex_tmpl/data/library_version.h"
 #include "tools/vorlex_tmpl/data/registered_classes.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
+#include "tools/vorlex_tmpl/report/terminal_text.h"
 
 using vxjson::JsonQuote;
 
@@ -21,8 +24,31 @@ namespace {
 constexpr char kUsage[] =
     "usage: vorlex-tmpl components [--root DIR] [--json]\n"
     "  Lists the component classes registered in the installation (class identifier,\n"
-    "  ProgID, description, library and whether the library file exists) and the\n"
-    "  product folders.\n";
+    "  ProgID, description, library, whether the library file exists and the\n"
+    "  version resource it carries) and the product folders.\n";
+
+std::string VersionJson(const std::optional<LibraryVersion>& version) {
+  if (!version) return "null";
+  return "{\"comments\":" + JsonQuote(version->comments) +
+         ",\"file_description\":" + JsonQuote(version->file_description) +
+         ",\"product_version\":" + JsonQuote(version->product_version) + "}";
+}
+
+std::string VersionText(const std::optional<LibraryVersion>& version) {
+  if (!version) return "no version resource";
+  return "version " + TerminalSafe(version->product_version) + ", " +
+         TerminalSafe(version->file_description) + " (" + TerminalSafe(version->comments) + ")";
+}
+
+// The machine hive's state as one read shows it: ERROR_BADDB or
+// ERROR_CANTREAD when it is damaged or cannot be read, which every later
+// read would repeat (and turn into "(missing)" values).
+LONG MachineHiveStatus() {
+  HKEY key = nullptr;
+  const LONG status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key);
+  if (status == ERROR_SUCCESS) RegCloseKey(key);
+  return status;
+}
 
 }  // namespace
 
@@ -41,7 +67,18 @@ int RunComponents(const std::vector<std::string>& args) {
     return kExitInstallationError;
   }
 
+  if (const LONG status = MachineHiveStatus(); status == ERROR_BADDB || status == ERROR_CANTREAD) {
+    std::fprintf(stderr, "the registry hive %s is damaged or cannot be read (error %ld)\n",
+                 MachineHivePath().c_str(), static_cast<long>(status));
+    return kExitInstallationError;
+  }
+
   const std::vector<RegisteredClass> classes = RegisteredClasses();
+  // The version note of each class's library file, where the file exists.
+  std::vector<std::optional<LibraryVersion>> versions;
+  for (const RegisteredClass& c : classes) {
+    versions.push_back(c.library_exists ? ReadLibraryVersion(HostPath(c.library)) : std::nullopt);
+  }
   const char* folder_names[] = {kFolderRoot, kFolderRootLocal, kFolderTdx};
   if (parsed->Has("--json")) {
     std::printf("{\"installation\":%s,\"folders\":{", JsonQuote(InstallationFolder()).c_str());
@@ -54,10 +91,10 @@ int RunComponents(const std::vector<std::string>& args) {
     for (size_t i = 0; i < classes.size(); ++i) {
       const RegisteredClass& c = classes[i];
       std::printf("%s{\"clsid\":%s,\"progid\":%s,\"description\":%s,\"library\":%s,"
-                  "\"library_exists\":%s}",
+                  "\"library_exists\":%s,\"version\":%s}",
                   i ? "," : "", JsonQuote(c.clsid).c_str(), JsonQuote(c.progid).c_str(),
                   JsonQuote(c.description).c_str(), JsonQuote(c.library).c_str(),
-                  c.library_exists ? "true" : "false");
+                  c.library_exists ? "true" : "false", VersionJson(versions[i]).c_str());
     }
     std::printf("]}\n");
     return kExitOk;
@@ -66,13 +103,16 @@ int RunComponents(const std::vector<std::string>& args) {
   std::printf("installation %s\n", InstallationFolder().c_str());
   for (const char* name : folder_names) {
     auto value = ReadRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, name);
-    std::printf("  folder %-10s %s\n", name, value ? value->c_str() : "(missing)");
+    std::printf("  folder %-10s %s\n", name, value ? TerminalSafe(*value).c_str() : "(missing)");
   }
   std::printf("%zu registered component classes\n", classes.size());
-  for (const RegisteredClass& c : classes) {
-    std::printf("  %s  %-40s %s\n      %s%s\n", c.clsid.c_str(), c.progid.c_str(),
-                c.description.c_str(), c.library.c_str(),
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const RegisteredClass& c = classes[i];
+    std::printf("  %s  %-40s %s\n      %s%s\n", TerminalSafe(c.clsid).c_str(),
+                TerminalSafe(c.progid).c_str(), TerminalSafe(c.description).c_str(),
+                TerminalSafe(c.library).c_str(),
                 c.library_exists ? "" : "  (library file missing)");
+    if (c.library_exists) std::printf("      %s\n", VersionText(versions[i]).c_str());
   }
   return kExitOk;
 }

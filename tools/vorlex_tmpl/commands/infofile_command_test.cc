@@ -74,4 +74,39 @@ TEST_F(InfofileCommandTest, Refusals) {
   EXPECT_NE(damaged.output.find("is not a valid template information file"), std::string::npos);
 }
 
+// Code page 1251 holds Cyrillic but not Japanese or Latin letters with
+// marks: such characters are named with their line.
+TEST_F(InfofileCommandTest, CharactersTheCodePageCannotHoldAreWarnedOrRefused) {
+  const std::string list = Write(
+      "list.txt",
+      "law.bdb\tLAW\tПраво\n# comment\ntax.bdb\tTAX\tTaxes 日本\nmed.bdb\tMED\u0101\tMed\n");
+  const std::string out = installation_.Path("infobdb.tdx");
+  const char* kLines[] = {
+      "line 3: the advice name holds '日' (U+65E5), which code page 1251 cannot hold",
+      "line 4: the name tag holds '\u0101' (U+0101), which code page 1251 cannot hold",
+  };
+
+  const RunResult warned = RunTool("build " + list + " " + out);
+  EXPECT_EQ(warned.exit_code, 0) << warned.output;
+  for (const char* line : kLines) {
+    EXPECT_NE(warned.output.find(std::string("warning: ") + list + ": " + line), std::string::npos)
+        << warned.output;
+  }
+  EXPECT_EQ(warned.output.find("line 1"), std::string::npos) << warned.output;
+  EXPECT_NE(RunTool("dump " + out).output.find("Taxes ??"), std::string::npos);
+
+  std::remove(out.c_str());
+  const RunResult refused = RunTool("build --strict " + list + " " + out);
+  EXPECT_EQ(refused.exit_code, 3) << refused.output;
+  for (const char* line : kLines) {
+    EXPECT_NE(refused.output.find(std::string("error: ") + list + ": " + line), std::string::npos)
+        << refused.output;
+  }
+  EXPECT_FALSE(std::ifstream(out).good());
+  // A list the code page holds builds under --strict too.
+  EXPECT_EQ(RunTool("build --strict " + Write("ok.txt", "law.bdb\tLAW\tПраво\n") + " " + out)
+                .exit_code,
+            0);
+}
+
 }  // namespace

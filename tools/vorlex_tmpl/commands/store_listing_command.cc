@@ -9,6 +9,7 @@
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
 #include "json/json_text.h"
+#include "tools/vorlex_tmpl/report/terminal_text.h"
 
 using vxjson::JsonQuote;
 
@@ -72,8 +73,8 @@ int RunDirections(const std::vector<std::string>& args) {
     return kExitNoResult;
   }
   for (const StoreDirection& d : content.directions) {
-    std::printf("%d\t%s\t%zu templates\t%s\n", d.dir_id, d.folder.c_str(), d.templates.size(),
-                d.name.c_str());
+    std::printf("%d\t%s\t%zu templates\t%s\n", d.dir_id, TerminalSafe(d.folder).c_str(),
+                d.templates.size(), TerminalSafe(d.name).c_str());
   }
   return kExitOk;
 }
@@ -109,14 +110,14 @@ int RunTemplates(const std::vector<std::string>& args) {
     std::printf("%s]}\n", out.c_str());
     return kExitOk;
   }
-  std::printf("direction %d %s: %zu templates\n", direction->dir_id, direction->name.c_str(),
-              direction->templates.size());
+  std::printf("direction %d %s: %zu templates\n", direction->dir_id,
+              TerminalSafe(direction->name).c_str(), direction->templates.size());
   for (const StoreTemplate& t : direction->templates) {
     std::string dictionaries;
     for (const std::string& d : t.dictionaries)
-      dictionaries += (dictionaries.empty() ? "" : ",") + d;
+      dictionaries += (dictionaries.empty() ? "" : ",") + TerminalSafe(d);
     auto words = t.streams.find(kWordsStreamName);
-    std::printf("  %-16s %-32s %s\n", t.name.c_str(), dictionaries.c_str(),
+    std::printf("  %-16s %-32s %s\n", TerminalSafe(t.name).c_str(), dictionaries.c_str(),
                 words == t.streams.end()
                     ? "-"
                     : (std::to_string(CountLines(words->second)) + " words").c_str());

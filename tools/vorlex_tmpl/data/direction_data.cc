@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "auto_analyzer/direction_folder_name.h"
 #include "auto_analyzer/template_info_file.h"
 #include "folders/product_registry.h"
 #include "platform/codepage/codepage.h"
@@ -9,6 +10,7 @@
 #include "platform/fs/installation.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
+#include "tools/vorlex_tmpl/report/terminal_text.h"
 
 namespace {
 
@@ -38,6 +40,12 @@ bool ReadDirectionData(const StoreDirection& direction, DirectionData* data, std
     } else {
       *error = "cannot read the machine hive " + MachineHivePath() + ": " + RegistryErrorText(read);
     }
+    return false;
+  }
+  if (!IsDirectionFolderBelowData(direction.folder)) {
+    *error = "the folder \"" + TerminalSafe(direction.folder) + "\" of direction " +
+             std::to_string(direction.dir_id) +
+             " leads out of the data folder; the analyzers refuse it";
     return false;
   }
   data->folder_path = AnsiFromUtf8(tdx + "DATA\\" + direction.folder + "\\");

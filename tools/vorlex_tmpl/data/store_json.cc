@@ -7,6 +7,7 @@
 #include "platform/codepage/codepage.h"
 #include "json/json_text.h"
 #include "json/json_value.h"
+#include "tools/vorlex_tmpl/data/store_names.h"
 
 using vxjson::JsonValue;
 using vxjson::JsonQuote;
@@ -154,6 +155,7 @@ class Reader {
               std::string* out) {
     if (value.kind != JsonValue::Kind::kString) return Fail(value, field, "expected a string");
     if (!allow_empty && value.text.empty()) return Fail(value, field, "must not be empty");
+    if (auto problem = StoreNameProblem(value.text)) return Fail(value, field, *problem);
     *out = value.text;
     return true;
   }
@@ -244,6 +246,7 @@ class Reader {
     for (const auto& [name, value] : object.members) {
       const std::string at = field + "." + name;
       if (name.empty()) return Fail(value, field, "a stream name must not be empty");
+      if (auto problem = StoreNameProblem(name)) return Fail(value, at, *problem);
       std::string bytes;
       if (value.kind == JsonValue::Kind::kString) {
         bytes = AnsiFromUtf8(value.text);

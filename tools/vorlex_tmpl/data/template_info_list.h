@@ -12,6 +12,9 @@
 #include "analyzer_base/template_entry.h"
 
 // The entries of `text` in ANSI; false (and *error, "line N: what") on a
-// malformed line.
+// malformed line. A character the code page cannot hold becomes '?'; when
+// `warnings` is given, each field that lost one adds "line N: the name tag
+// holds 'X' (U+XXXX), which code page C cannot hold" (its first such
+// character).
 bool ParseTemplateInfoList(const std::string& text, std::vector<TemplateEntry>* entries,
-                           std::string* error);
+                           std::string* error, std::vector<std::string>* warnings = nullptr);

@@ -1,6 +1,7 @@
 #include "tools/vorlex_tmpl/report/analysis_report.h"
 
 #include "json/json_text.h"
+#include "tools/vorlex_tmpl/report/terminal_text.h"
 
 using vxjson::JsonQuote;
 
@@ -14,7 +15,7 @@ std::string JsonList(const std::vector<std::string>& names) {
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + TerminalSafe(name);
   return out;
 }
 
@@ -55,13 +56,13 @@ std::string ResultJsonLine(const std::string& label, const BatchResult& result, 
 std::string ResultText(const std::string& label, const BatchResult& result, bool explain,
                        bool name_file) {
   const AnalysisOutcome& o = result.outcome;
-  std::string out = name_file ? label + ": " : "";
+  std::string out = name_file ? TerminalSafe(label) + ": " : "";
   switch (o.status) {
     case AnalysisStatus::kChosen:
-      out += "template " + o.template_name + "\n";
+      out += "template " + TerminalSafe(o.template_name) + "\n";
       break;
     case AnalysisStatus::kDefault:
-      out += "no template chosen; default " + o.template_name + "\n";
+      out += "no template chosen; default " + TerminalSafe(o.template_name) + "\n";
       break;
     case AnalysisStatus::kNone:
       out += "no template chosen\n";
@@ -83,8 +84,8 @@ std::string ResultText(const std::string& label, const BatchResult& result, bool
     out += indent +
            (result.explanation.empty() ? "no keyword set scored\n" : "keyword sets by weight:\n");
     for (const ExplainedSet& set : result.explanation) {
-      out += indent + "  " + std::to_string(set.weight) + "\t" + set.name_tag + "\t" +
-             Joined(set.words) + "\n";
+      out += indent + "  " + std::to_string(set.weight) + "\t" + TerminalSafe(set.name_tag) +
+             "\t" + Joined(set.words) + "\n";
     }
   }
   return out;
@@ -117,7 +118,7 @@ std::string TemplateTally::Summary() const {
   std::string out = "summary: " + std::to_string(files_) + (files_ == 1 ? " file" : " files");
   const char* separator = ": ";
   for (const auto& [name, count] : counts_) {
-    out += separator + name + " " + std::to_string(count);
+    out += separator + TerminalSafe(name) + " " + std::to_string(count);
     separator = ", ";
   }
   separator = "; formats: ";

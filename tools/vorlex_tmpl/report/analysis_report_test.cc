@@ -104,4 +104,19 @@ TEST(AnalysisReportTest, TheFormatReadIsReported) {
   EXPECT_EQ(tally.Summary(), "summary: 3 files: (error) 1, LAW 2; formats: docx 2\n");
 }
 
+TEST(AnalysisReportTest, TextShowsControlCharactersInNamesEscaped) {
+  BatchResult result;
+  result.outcome = {AnalysisStatus::kChosen, "\x1b[2JLAW", {"FIN\x07"}, {"\x1b]0;x"}, ""};
+  result.explanation = {{"TAX\x9b", 12, {"court"}}};
+  const std::string text = ResultText("a\x1b.txt", result, /*explain=*/true, /*name_file=*/true);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+  EXPECT_NE(text.find("template \\x1B[2JLAW\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("tied: FIN\\x07\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("12\tTAX\\x9B\tcourt"), std::string::npos) << text;
+  TemplateTally tally;
+  tally.Add(result.outcome);
+  EXPECT_EQ(tally.Summary(), "summary: 1 file: \\x1B[2JLAW 1\n");
+}
+
 }  // namespace
