@@ -4,7 +4,12 @@
 // speed-up over one worker and the machine's load average before and after
 // (other work on the machine takes cores from the workers), and the CPU
 // time per text with its ratio to one worker's: what each worker costs
-// more, whatever the load. The program runs as a person runs it, against a temporary
+// more, whatever the load.
+//
+//   batch_bench [PROGRAM...]
+//
+// Other vorlex-tmpl programs named (another build's) are measured the same
+// way in the same run, over the same texts. The program runs as a person runs it, against a temporary
 // installation made by install --demo.
 #include <fcntl.h>
 #include <spawn.h>
@@ -108,8 +113,8 @@ struct Run {
 
 // Runs the program in `folder` on every text by its relative name (one
 // argument each, no shell), its output into a file there.
-Run Analyze(const std::string& jobs, const fs::path& folder) {
-  std::vector<std::string> args = {VORLEX_TMPL_PATH, "analyze", "--json", "-j", jobs};
+Run Analyze(const std::string& program, const std::string& jobs, const fs::path& folder) {
+  std::vector<std::string> args = {program, "analyze", "--json", "-j", jobs};
   for (int i = 0; i < kTexts; ++i) args.push_back("t" + std::to_string(i) + ".txt");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -146,42 +151,55 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen + "\n";
 }
 
-}  // namespace
-
-int main() {
+// Every worker count with `program`, against an installation that it
+// makes itself; false when it cannot.
+bool Measure(const std::string& program, const fs::path& demo, const fs::path& texts) {
   TempInstallation installation;
-  const fs::path demo = ChooseDemo();
-  RunResult installed = RunCommand(std::string(VORLEX_TMPL_PATH) +
-                                   " install --demo --demo-source '" + demo.string() + "'");
+  const RunResult installed =
+      RunCommand("'" + program + "' install --demo --demo-source '" + demo.string() + "'");
   if (installed.exit_code != 0) {
     std::fprintf(stderr, "install --demo failed:\n%s", installed.output.c_str());
-    return 1;
+    return false;
   }
-  const auto subjects = KeywordVocabulary(demo / "en-ru");
-  if (subjects.empty()) {
-    std::fprintf(stderr, "no keyword vocabulary in %s\n", (demo / "en-ru").c_str());
-    return 1;
-  }
-  const fs::path texts = installation.Path("texts");
-  WriteTexts(texts, subjects);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-
-  std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects), %u cores\n",
-              kTexts, kWordsPerText, demo.c_str(), subjects.size(), cores);
-  std::printf("  load average before: %s", LoadAverage().c_str());
   std::vector<unsigned> worker_counts = {1, 2, 4, 8};
   if (cores != 1 && cores != 2 && cores != 4 && cores != 8) worker_counts.push_back(cores);
+  std::printf("  %s\n", program.c_str());
+  std::printf("    load average before: %s", LoadAverage().c_str());
   double one_seconds = 0, one_cpu = 0;
   for (unsigned workers : worker_counts) {
-    const Run run = Analyze(std::to_string(workers), texts);
+    const Run run = Analyze(program, std::to_string(workers), texts);
     if (workers == 1) one_seconds = run.seconds;
     if (workers == 1) one_cpu = run.cpu_seconds;
-    std::printf("  -j %-3u %6.2f s  %7.0f texts/s  %5.2fx  CPU %5.1f us/text (%4.2fx)  "
+    std::printf("    -j %-3u %6.2f s  %7.0f texts/s  %5.2fx  CPU %5.1f us/text (%4.2fx)  "
                 "(exit %d, %d lines)\n",
                 workers, run.seconds, kTexts / run.seconds, one_seconds / run.seconds,
                 run.cpu_seconds / kTexts * 1e6, run.cpu_seconds / one_cpu, run.exit_code,
                 run.lines);
   }
-  std::printf("  load average after:  %s", LoadAverage().c_str());
+  std::printf("    load average after:  %s", LoadAverage().c_str());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path demo = ChooseDemo();
+  const auto subjects = KeywordVocabulary(demo / "en-ru");
+  if (subjects.empty()) {
+    std::fprintf(stderr, "no keyword vocabulary in %s\n", (demo / "en-ru").c_str());
+    return 1;
+  }
+  TempInstallation scratch;  // holds the texts
+  const fs::path texts = scratch.Path("texts");
+  WriteTexts(texts, subjects);
+  std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects), %u cores\n",
+              kTexts, kWordsPerText, demo.c_str(), subjects.size(),
+              std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::string> programs = {VORLEX_TMPL_PATH};
+  programs.insert(programs.end(), argv + 1, argv + argc);
+  for (const std::string& program : programs) {
+    if (!Measure(program, demo, texts)) return 1;
+  }
   return 0;
 }

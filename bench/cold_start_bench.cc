@@ -5,6 +5,11 @@
 // sets of 3,000 lines each. Nothing is loaded by this process beforehand
 // that the program could profit from; the page cache is warm, as it is for
 // a user who runs the program twice.
+//
+//   cold_start_bench [PROGRAM...]
+//
+// Other vorlex-tmpl programs named (another build's) are measured the same
+// way in the same run, each against installations that it made itself.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -62,9 +67,9 @@ double RunOnce(const std::vector<std::string>& args, int* exit_code) {
   return ms;
 }
 
-Timing TimeAnalyze(LONG dir_id, const std::string& file) {
-  const std::vector<std::string> args = {VORLEX_TMPL_PATH, "analyze", "--dir",
-                                         std::to_string(dir_id), file};
+Timing TimeAnalyze(const std::string& program, LONG dir_id, const std::string& file) {
+  const std::vector<std::string> args = {program, "analyze", "--dir", std::to_string(dir_id),
+                                         file};
   Timing timing;
   RunOnce(args, &timing.exit_code);  // the page cache is filled once
   std::vector<double> runs;
@@ -93,44 +98,57 @@ std::string DemoText() {
   return text;
 }
 
-bool Install(const std::string& extra) {
-  const RunResult installed = RunCommand(std::string(VORLEX_TMPL_PATH) + " install" + extra);
+bool Install(const std::string& program, const std::string& extra) {
+  const RunResult installed = RunCommand("'" + program + "' install" + extra);
   if (installed.exit_code != 0) std::fprintf(stderr, "install failed:\n%s", installed.output.c_str());
   return installed.exit_code == 0;
 }
 
 void Print(const char* label, const Timing& timing) {
-  std::printf("  %-34s median %6.1f ms  min %6.1f ms  (exit %d, %d runs)\n", label,
+  std::printf("    %-26s median %6.1f ms  min %6.1f ms  (exit %d, %d runs)\n", label,
               timing.median_ms, timing.min_ms, timing.exit_code, kRuns);
+}
+
+// Both cases with `program`; false when an installation cannot be made.
+bool Measure(const std::string& program, const KeywordCorpus& corpus) {
+  Timing demo, generated;
+  {
+    TempInstallation installation;
+    const std::string text = installation.Path("text.txt");
+    std::ofstream(text, std::ios::binary) << DemoText();
+    if (!Install(program, " --demo --demo-source '" CHECKOUT_DEMO "'")) return false;
+    demo = TimeAnalyze(program, 1, text);
+  }
+  {
+    TempInstallation installation;
+    const std::string text = installation.Path("text.txt");
+    std::ofstream(text, std::ios::binary) << corpus.text;
+    if (!Install(program, "") || !WriteKeywordDirection(installation, corpus, kGeneratedDirId)) {
+      return false;
+    }
+    generated = TimeAnalyze(program, kGeneratedDirId, text);
+  }
+  std::printf("  %s\n", program.c_str());
+  Print("demo (data/)", demo);
+  Print("50 sets of 3,000 lines", generated);
+  return true;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   CorpusShape shape;
   shape.sets = 50;
   shape.lines_per_set = 3000;
   shape.text_bytes = kTextBytes;
   const KeywordCorpus corpus = GenerateKeywordCorpus(shape);
 
-  Timing demo, generated;
-  {
-    TempInstallation installation;
-    const std::string text = installation.Path("text.txt");
-    std::ofstream(text, std::ios::binary) << DemoText();
-    if (!Install(" --demo --demo-source '" CHECKOUT_DEMO "'")) return 1;
-    demo = TimeAnalyze(1, text);
-  }
-  {
-    TempInstallation installation;
-    const std::string text = installation.Path("text.txt");
-    std::ofstream(text, std::ios::binary) << corpus.text;
-    if (!Install("") || !WriteKeywordDirection(installation, corpus, kGeneratedDirId)) return 1;
-    generated = TimeAnalyze(kGeneratedDirId, text);
-  }
   std::printf("vorlex-tmpl analyze --dir N FILE in a fresh process, a text of about %zu bytes:\n",
               kTextBytes);
-  Print("demo (data/)", demo);
-  Print("50 sets of 3,000 lines", generated);
+  std::vector<std::string> programs = {VORLEX_TMPL_PATH};
+  programs.insert(programs.end(), argv + 1, argv + argc);
+  for (const std::string& program : programs) {
+    if (!Measure(program, corpus)) return 1;
+  }
   return 0;
 }

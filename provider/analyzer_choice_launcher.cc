@@ -6,7 +6,7 @@
 int RunAnalyzerChoice(const std::string& client_ansi, IVorlex5TemplateAnalyzerProvider* provider,
                       LONG* selection) {
   if (!DisplayNamed()) return IDCANCEL;
-  auto* run = UiLibraryEntry<RunAnalyzerChoiceEntry>(kAnalyzerChoiceLibrary,
+  auto* run = UiLibraryEntry<RunAnalyzerChoiceEntry>(VORLEX_ANALYZER_CHOICE_LIBRARY,
                                                      kRunAnalyzerChoiceEntry);
   return run != nullptr ? run(client_ansi.c_str(), provider, selection) : IDCANCEL;
 }

@@ -7,8 +7,6 @@
 
 #include "idl/template_analyzer_provider.h"
 
-inline constexpr char kAnalyzerChoiceLibrary[] = "libtmplbroker_dialogs.so";
-
 // The library's entry: AnalyzerChoiceDialog(client, provider).RunModal on
 // the screen, with `selection` as RunModal takes it; IDCANCEL when anything
 // inside fails.

@@ -114,11 +114,9 @@ TEST(ToolkitOnDemandTest, NoLibraryOfTheAnalysisNeedsTheToolkit) {
     EXPECT_EQ(ToolkitLibraries(needed), Names{});
   }
   // The dialogs' own libraries do need it: the reader sees it where it is.
-  for (const char* dialogs :
-       {"libvxui.so", "libtmplbroker_dialogs.so", "libtmpladvice_dialogs.so"}) {
+  for (const char* dialogs : {TOOLKIT_LIBRARY, ANALYZER_CHOICE_LIBRARY, KEYWORD_EDITOR_LIBRARY}) {
     SCOPED_TRACE(dialogs);
-    EXPECT_NE(ToolkitLibraries(NeededLibraries(LIBRARY_FOLDER "/" + std::string(dialogs))),
-              Names{});
+    EXPECT_NE(ToolkitLibraries(NeededLibraries(dialogs)), Names{});
   }
 }
 

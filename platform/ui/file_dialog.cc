@@ -22,7 +22,7 @@ FileChooserHook CurrentHook() {
 bool AskUser(bool save, std::string_view filter, const std::string& initial_ansi,
              std::string* chosen_utf8) {
   if (!DisplayNamed()) return false;
-  auto* choose = UiLibraryEntry<ChooseFileEntry>(kToolkitLibrary, kChooseFileEntry);
+  auto* choose = ToolkitEntry<ChooseFileEntry>(kChooseFileEntry);
   return choose != nullptr &&
          choose(save, std::string(filter).c_str(), initial_ansi.c_str(), chosen_utf8) == 1;
 }

@@ -36,7 +36,7 @@ void PrintUnattended(std::string_view text, std::string_view caption) {
 // no display or the toolkit's library is missing.
 int ShowOnScreen(void* owner, const std::string& text, const std::string& caption, UINT type) {
   if (!DisplayNamed()) return kToolkitNotStarted;
-  auto* show = UiLibraryEntry<ShowMessageBoxEntry>(kToolkitLibrary, kShowMessageBoxEntry);
+  auto* show = ToolkitEntry<ShowMessageBoxEntry>(kShowMessageBoxEntry);
   if (show == nullptr) return kToolkitNotStarted;
   return show(owner, text.c_str(), caption.c_str(), type);
 }

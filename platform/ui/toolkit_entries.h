@@ -1,13 +1,12 @@
 // The entries of libvxui.so, the toolkit's library, through which the
 // message boxes and file dialogs of libvxplatform.so show themselves once a
-// display is named (see ui_library.h). Texts are in the ANSI code page.
+// display is named (ToolkitSymbol, ui_library.h). Texts are in the ANSI
+// code page.
 #pragma once
 
 #include <string>
 
 #include "platform/com/types.h"
-
-inline constexpr char kToolkitLibrary[] = "libvxui.so";
 
 // The answer for a box that could not be shown because the toolkit does
 // not start (the display cannot be opened).

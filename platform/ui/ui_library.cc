@@ -41,6 +41,8 @@ bool DisplayNamed() {
   return false;
 }
 
+void* ToolkitSymbol(const char* symbol) { return UiLibrarySymbol(VORLEX_TOOLKIT_LIBRARY, symbol); }
+
 void* UiLibrarySymbol(const char* file_name, const char* symbol) {
   std::lock_guard lock(g_mutex);
   auto [it, added] = g_libraries.try_emplace(file_name, nullptr);

@@ -14,7 +14,8 @@
 // library of this kind is opened: every dialog answers as if cancelled.
 bool DisplayNamed();
 
-// The address of `symbol` in the library `file_name` ("libvxui.so") of
+// The address of `symbol` in the library `file_name` ("libvxui.so": the
+// file name as the build makes it, which the installation keeps) of
 // libvxplatform.so's folder, opened on the first call; null when the
 // library or the symbol is missing (said once on standard error).
 void* UiLibrarySymbol(const char* file_name, const char* symbol);
@@ -23,4 +24,12 @@ void* UiLibrarySymbol(const char* file_name, const char* symbol);
 template <typename Function>
 Function* UiLibraryEntry(const char* file_name, const char* symbol) {
   return reinterpret_cast<Function*>(UiLibrarySymbol(file_name, symbol));
+}
+
+// An entry of libvxui.so, the toolkit's library (toolkit_entries.h), by
+// the library's file name as the build made it.
+void* ToolkitSymbol(const char* symbol);
+template <typename Function>
+Function* ToolkitEntry(const char* symbol) {
+  return reinterpret_cast<Function*>(ToolkitSymbol(symbol));
 }

@@ -4,6 +4,7 @@
 
 void RunKeywordEditor(ITemplateStore* store, LONG dir_id) {
   if (!DisplayNamed()) return;
-  auto* run = UiLibraryEntry<RunKeywordEditorEntry>(kKeywordEditorLibrary, kRunKeywordEditorEntry);
+  auto* run =
+      UiLibraryEntry<RunKeywordEditorEntry>(VORLEX_KEYWORD_EDITOR_LIBRARY, kRunKeywordEditorEntry);
   if (run != nullptr) run(store, dir_id);
 }

@@ -13,7 +13,6 @@
 // not greater than 0 opens the direction remembered in the user's settings.
 void RunKeywordEditor(ITemplateStore* store, LONG dir_id);
 
-inline constexpr char kKeywordEditorLibrary[] = "libtmpladvice_dialogs.so";
 // The library's entry: RunKeywordEditor on the screen.
 inline constexpr char kRunKeywordEditorEntry[] = "VxRunKeywordEditor";
 using RunKeywordEditorEntry = void(ITemplateStore* store, LONG dir_id);

@@ -43,10 +43,12 @@ struct BatchResult {
 using OpenSession = std::function<bool(AnalyzerSession* session, std::string* error)>;
 
 // Runs every input on `workers` threads (at least 1): the first works with
-// `first` (opened by the caller), each other opens its own with `open`, so
-// that the analyzers load their keyword sets side by side. A worker whose
-// session does not open (or whose thread does not start) leaves its share
-// to the others.
+// `first` (opened by the caller) at once; each other opens its own with
+// `open` on its thread, one worker after the other and only while inputs
+// are left (`open` is never called twice at the same time), and its
+// analyzer loads its keyword sets side by side with the others' work. A
+// worker whose session does not open (or whose thread does not start)
+// leaves its share to the others.
 // `deliver` runs on the calling thread, once per input, in input order.
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,
