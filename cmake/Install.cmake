@@ -41,12 +41,7 @@ set(vorlex_installed_libraries ${vorlex_installed_components})
 foreach(platform_library IN ITEMS vxplatform vxui idiomkit)
   if(TARGET ${platform_library})
     list(APPEND vorlex_installed_libraries ${platform_library})
-  endif()
-endforeach()
-
-foreach(linked_library IN ITEMS vxplatform vxui idiomkit)
-  if(TARGET ${linked_library})
-    set_target_properties(${linked_library} PROPERTIES
+    set_target_properties(${platform_library} PROPERTIES
       VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   endif()
 endforeach()
