@@ -15,9 +15,14 @@ export ASAN_OPTIONS=detect_leaks=0
 # apostrophe gets \& before it.
 roff_text() { sed -e 's/\\/\\e/g' -e "s/^\([.']\)/\\\\\&\1/"; }
 
+commands=$("$program" --help | sed -n 's/^  \([a-z][a-z0-9-]*\)  .*/\1/p')
+if [ -z "$commands" ]; then
+  echo "make_man_page: no commands found in the help of $program" >&2
+  exit 1
+fi
 {
   echo "[COMMANDS]"
-  "$program" --help | sed -n 's/^  \([a-z][a-z0-9-]*\)  .*/\1/p' | while read -r command; do
+  for command in $commands; do
     echo ".SS $command"
     echo ".nf"
     "$program" "$command" --help 2>&1 | roff_text

@@ -73,7 +73,9 @@ done <"$prefix/lib/components.list"
 if command -v man >/dev/null; then
   page=$(MANWIDTH=100 man -l "$prefix/share/man/man1/vorlex-tmpl.1" 2>&1) ||
     fail "the man page does not render"
-  for command in $("$prefix/bin/vorlex-tmpl" --help | sed -n 's/^  \([a-z][a-z0-9-]*\)  .*/\1/p'); do
+  commands=$("$prefix/bin/vorlex-tmpl" --help | sed -n 's/^  \([a-z][a-z0-9-]*\)  .*/\1/p')
+  [ -n "$commands" ] || fail "no commands found in the help of vorlex-tmpl"
+  for command in $commands; do
     grep -q -- "usage: vorlex-tmpl $command" <<<"$page" || fail "the man page lacks the help of $command"
   done
 fi
