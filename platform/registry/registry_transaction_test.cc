@@ -48,10 +48,9 @@ TEST_F(RegistryTransactionTest, CommitKeepsAllAndEndingWithoutItKeepsNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Step\\a") == ERROR_SUCCESS ||
-                  !KeyExists("Software\\Step\\a"),
-              true);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Step\\a");
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Step\\b");
+    ASSERT_FALSE(KeyExists("Software\\Step\\a") || KeyExists("Software\\Step\\b"));
     LONG committed = ERROR_SUCCESS;
     {
       RegistryTransaction outer;

@@ -36,7 +36,7 @@ interrupt_import() {
   # Killed at the sync of the database: its pages are written, the journal is whole.
   run_killed_at fdatasync 4 store import "$SCRATCH/other.json" --root "$root"
 }
-if command -v strace >/dev/null; then
+if strace_works; then
   interrupt_import 2>/dev/null
   [ -s "$root/templates.db-journal" ] || fail "the killed import left no journal (test setup)"
   for command in "directions" "store export" "templates --dir 1"; do
@@ -79,7 +79,7 @@ if command -v strace >/dev/null; then
   [ "$rc" -eq 0 ] && [ ! -e "$root/machine.hive-journal" ] || fail "store recover of the hive: $out"
   vx "$root" regsvr "$LIBS/libtmplguess.so"
 else
-  echo "SKIP (rows of the interrupted store and hive): strace is not installed"
+  echo "SKIP (rows of the interrupted store and hive): strace cannot inject faults here"
 fi
 
 # --- documents that are not regular files of a sane size ---

@@ -45,3 +45,9 @@ run_killed_at() {
   strace -f -qq -o /dev/null -e trace="$call" -e inject="$call":signal=KILL:when="$n" \
     "$VORLEX_TMPL" "$@" >/dev/null 2>&1
 }
+
+# Whether strace can trace here and inject faults (ptrace may be refused).
+strace_works() {
+  command -v strace >/dev/null &&
+    strace -qq -o /dev/null -e inject=write:retval=1:when=9999 true 2>/dev/null
+}

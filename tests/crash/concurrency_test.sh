@@ -70,7 +70,7 @@ check_store() {
   while [ ! -e "$SCRATCH/stop" ]; do
     # Exit 1 (no template) is an answer: store b renames the template LAW.
     result="$("$VORLEX_TMPL" analyze --root "$root" "$FIXTURE/en-ru/samples/law.txt" 2>&1)"
-    [ $? -le 1 ] || echo "$result" >>"$SCRATCH/analysis.failures"
+    [ $? -le 1 ] || head -1 <<<"$result" >>"$SCRATCH/analysis.failures"
     echo run >>"$SCRATCH/analysis.runs"
   done
 ) &
@@ -97,5 +97,5 @@ for ((r = 1; r <= rounds; r++)); do
   check_store "creating $r"
 done
 echo "$rounds rounds of 8 writers with $analyses analyses beside them, $rounds rounds of 8" \
-  "creating imports: $writer_failures writers failed, $analysis_failures analysis outputs failed"
+  "creating imports: $writer_failures writers failed, $analysis_failures analyses failed"
 finish

@@ -12,7 +12,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/common.sh"
 scenario="$1"
 max_points="${VORLEX_CRASH_POINTS:-40}"
-if ! command -v strace >/dev/null || ! strace -qq -o /dev/null -e inject=write:retval=1:when=9999 true 2>/dev/null; then
+if ! strace_works; then
   echo "SKIP: strace with fault injection is not available"
   exit 0
 fi
