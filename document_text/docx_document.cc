@@ -20,7 +20,7 @@ class WordPartText : public XmlStreamHandler {
  public:
   explicit WordPartText(TextCollector* text) : text_(text) {}
 
-  Next Start(std::string_view name, int depth) override {
+  Next Start(std::string_view name, int depth, const XmlAttributes&) override {
     if (name == "delText" || name == "instrText" || name == "Fallback") return Next::kSkip;
     if (name == "t") {
       text_depth_ = depth;

@@ -31,7 +31,7 @@ class OdtPartText : public XmlStreamHandler {
   OdtPartText(std::vector<OdtRegion> regions, int region_depth, TextCollector* notes)
       : regions_(std::move(regions)), region_level_(region_depth), notes_(notes) {}
 
-  Next Start(std::string_view name, int depth) override {
+  Next Start(std::string_view name, int depth, const XmlAttributes&) override {
     if (region_depth_ < 0) {
       for (const OdtRegion& region : regions_) {
         if (depth == region_level_ && name.rfind(region.name, 0) == 0 &&

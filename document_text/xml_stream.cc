@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document_text/extraction_limits.h"
+#include "document_text/xml_document.h"
 
 namespace {
 
@@ -28,8 +29,18 @@ std::string_view LocalName(xmlTextReader* reader) {
 
 }  // namespace
 
-bool StreamXml(std::string_view bytes, XmlStreamHandler* handler, std::string* error) {
-  xmlInitParser();
+std::string XmlAttributes::Value(const char* name) const {
+  xmlChar* value =
+      xmlTextReaderGetAttribute(static_cast<xmlTextReader*>(reader_), reinterpret_cast<const xmlChar*>(name));
+  if (value == nullptr) return "";
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+bool StreamXml(std::string_view bytes, XmlStreamHandler* handler, std::string* error,
+               std::string* encoding) {
+  InitXmlLibrary();
   if (bytes.size() > INT_MAX) {
     *error = "the XML is too large";
     return false;
@@ -47,7 +58,7 @@ bool StreamXml(std::string_view bytes, XmlStreamHandler* handler, std::string* e
   while (!handler->Done()) {
     const int read = skip ? xmlTextReaderNext(reader.get()) : xmlTextReaderRead(reader.get());
     skip = false;
-    if (read == 0) return true;
+    if (read == 0) break;
     if (read < 0) {
       *error = "not well-formed XML" + (first_error.empty() ? "" : ": " + first_error);
       return false;
@@ -58,12 +69,21 @@ bool StreamXml(std::string_view bytes, XmlStreamHandler* handler, std::string* e
       return false;
     }
     switch (xmlTextReaderNodeType(reader.get())) {
-      case XML_READER_TYPE_DOCUMENT_TYPE:
-        *error = "the XML has a DOCTYPE, which this format never has";
-        return false;
+      case XML_READER_TYPE_DOCUMENT_TYPE: {
+        if (!handler->AllowsDoctype()) {
+          *error = "the XML has a DOCTYPE, which this format never has";
+          return false;
+        }
+        const xmlDoc* doc = xmlTextReaderCurrentDoc(reader.get());
+        if (const xmlEntity* entity = doc ? ExternalEntity(doc) : nullptr) {
+          *error = ExternalEntityRefusal(entity);
+          return false;
+        }
+        break;
+      }
       case XML_READER_TYPE_ELEMENT: {
         const std::string_view name = LocalName(reader.get());
-        if (handler->Start(name, depth) == XmlStreamHandler::Next::kSkip) {
+        if (handler->Start(name, depth, XmlAttributes(reader.get())) == XmlStreamHandler::Next::kSkip) {
           skip = !xmlTextReaderIsEmptyElement(reader.get());
         } else if (xmlTextReaderIsEmptyElement(reader.get())) {
           handler->End(name, depth);
@@ -82,6 +102,10 @@ bool StreamXml(std::string_view bytes, XmlStreamHandler* handler, std::string* e
       default:
         break;
     }
+  }
+  if (encoding != nullptr) {
+    const xmlChar* declared = xmlTextReaderConstEncoding(reader.get());
+    *encoding = declared ? reinterpret_cast<const char*>(declared) : "UTF-8";
   }
   return true;
 }
