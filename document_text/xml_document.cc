@@ -65,7 +65,9 @@ XmlDocPtr ParseHtml(std::string_view utf8, std::string* error) {
                                    nullptr, "UTF-8",
                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC |
                                        HTML_PARSE_RECOVER));
-  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
+  // A parser that stopped (a fatal error such as nesting past libxml2's
+  // bound) leaves a tree without the rest of the page: refused, not cut.
+  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr || context->disableSAX) {
     *error = ParseErrorText(context.get(), "unreadable HTML");
     return nullptr;
   }
