@@ -45,6 +45,9 @@ bool StreamXml(std::string_view bytes, XmlStreamHandler* handler, std::string* e
     *error = "the XML is too large";
     return false;
   }
+  // A document the reader was asked for (to see its DTD) is the caller's to
+  // free, after the reader: declared first, it goes last.
+  XmlDocPtr preserved;
   std::unique_ptr<xmlTextReader, ReaderFree> reader(
       xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
@@ -74,8 +77,8 @@ bool StreamXml(std::string_view bytes, XmlStreamHandler* handler, std::string* e
           *error = "the XML has a DOCTYPE, which this format never has";
           return false;
         }
-        const xmlDoc* doc = xmlTextReaderCurrentDoc(reader.get());
-        if (const xmlEntity* entity = doc ? ExternalEntity(doc) : nullptr) {
+        if (!preserved) preserved.reset(xmlTextReaderCurrentDoc(reader.get()));
+        if (const xmlEntity* entity = preserved ? ExternalEntity(preserved.get()) : nullptr) {
           *error = ExternalEntityRefusal(entity);
           return false;
         }
