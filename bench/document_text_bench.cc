@@ -2,7 +2,9 @@
 // text as plain text, HTML, XLIFF, PO, DOCX, ODT and PDF (the fixtures that
 // pandoc, translate-toolkit and groff wrote), each extracted over and over
 // for a while. Prints MB/s of the file's bytes and of the text extracted,
-// and how long a file takes next to reading the plain text.
+// and how long a file takes next to reading the plain text. Then the text
+// formats at 200 times the size (their body repeated), where the cost per
+// byte shows rather than the cost per file.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -41,24 +43,46 @@ Measured Measure(const std::string& bytes) {
   return measured;
 }
 
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(DOCUMENT_FIXTURES) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// `bytes` with the part from the first `from` to the last `to` (included)
+// repeated `times` times.
+std::string Repeated(const std::string& bytes, const std::string& from, const std::string& to,
+                     int times) {
+  const std::size_t start = from.empty() ? 0 : bytes.find(from);
+  const std::size_t end = to.empty() ? bytes.size() : bytes.rfind(to) + to.size();
+  std::string out = bytes.substr(0, start);
+  for (int i = 0; i < times; ++i) out += bytes.substr(start, end - start);
+  return out + bytes.substr(end);
+}
+
+void PrintRow(const std::string& name, const std::string& bytes, double* plain) {
+  const Measured m = Measure(bytes);
+  if (m.seconds_per_file == 0) return;
+  if (*plain == 0) *plain = m.seconds_per_file;
+  std::printf("%-14s %9zu %9zu %12.1f %10.1f %10.1f %9.1f\n", name.c_str(), m.bytes, m.text_bytes,
+              m.seconds_per_file * 1e6, m.bytes / m.seconds_per_file / 1e6,
+              m.text_bytes / m.seconds_per_file / 1e6, m.seconds_per_file / *plain);
+}
+
 }  // namespace
 
 int main() {
-  const std::string dir = DOCUMENT_FIXTURES;
-  const std::vector<std::string> files = {"law.txt", "law.html", "law.xlf", "law.po",
-                                          "law.docx", "law.odt", "law.pdf"};
-  std::printf("%-10s %8s %8s %12s %12s %12s %10s\n", "file", "bytes", "text", "us/file",
-              "file MB/s", "text MB/s", "x plain");
+  std::printf("%-14s %9s %9s %12s %10s %10s %9s\n", "file", "bytes", "text", "us/file", "file MB/s",
+              "text MB/s", "x plain");
   double plain = 0;
-  for (const std::string& name : files) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
-    const Measured m = Measure(bytes);
-    if (m.seconds_per_file == 0) return 1;
-    if (plain == 0) plain = m.seconds_per_file;
-    std::printf("%-10s %8zu %8zu %12.1f %12.1f %12.1f %10.1f\n", name.c_str(), m.bytes, m.text_bytes,
-                m.seconds_per_file * 1e6, m.bytes / m.seconds_per_file / 1e6,
-                m.text_bytes / m.seconds_per_file / 1e6, m.seconds_per_file / plain);
-  }
+  for (const char* name : {"law.txt", "law.html", "law.xlf", "law.po", "law.docx", "law.odt", "law.pdf"})
+    PrintRow(name, ReadFixture(name), &plain);
+  std::printf("\n");
+  plain = 0;
+  constexpr int kTimes = 200;
+  PrintRow("law.txt x200", Repeated(ReadFixture("law.txt"), "", "", kTimes), &plain);
+  PrintRow("law.html x200", Repeated(ReadFixture("law.html"), "<p>", "with the court.</p>", kTimes), &plain);
+  PrintRow("law.xlf x200", Repeated(ReadFixture("law.xlf"), "<trans-unit xml:space=\"preserve\" id=\"3\"",
+                                    "</trans-unit>", kTimes), &plain);
+  PrintRow("law.po x200", Repeated(ReadFixture("law.po"), "#: law.txt:2", "", kTimes), &plain);
   return 0;
 }

@@ -225,13 +225,12 @@ TEST(DocumentTextTest, HtmlBodyWithoutScriptsAndStyles) {
   DocumentText document = Extracted(html);
   EXPECT_EQ(document.format, DocumentFormat::kHtml);
   EXPECT_EQ(document.text, "Café & court\nsecond\n");
-  // Nesting past the bound: libxml2 stops HTML at its depth limit, XML is
-  // refused; neither recurses without end.
+  // Nesting past the bound is refused, never cut silently (libxml2 stops an
+  // HTML page there and would leave the rest of its text out).
   std::string deep_html, deep_xml;
-  for (int i = 0; i < 5000; ++i) deep_html += "<div>", deep_xml += "<g>";
-  DocumentText deep;
-  std::string error;
-  ExtractDocumentText("<html><body>" + deep_html + "deep", {}, &deep, &error);
+  for (int i = 0; i < 300; ++i) deep_html += "<div>", deep_xml += "<g>";
+  EXPECT_NE(ExtractionError("<html><body>" + deep_html + "deep</div><p>after</p>").find("unreadable HTML"),
+            std::string::npos);
   EXPECT_NE(ExtractionError("<xliff><file><source>" + deep_xml).find("not well-formed XML"),
             std::string::npos);
 }

@@ -8,31 +8,42 @@
 
 #include "document_text/format_readers.h"
 #include "document_text/text_collector.h"
-#include "document_text/xml_document.h"
+#include "document_text/xml_stream.h"
 #include "document_text/zip_archive.h"
 
 namespace {
 
 constexpr char kBody[] = "word/document.xml";
 
-bool CollectWordXml(const xmlNode* node, int depth, TextCollector* text, std::string* error) {
-  if (!WithinXmlDepth(depth, error)) return false;
-  for (const xmlNode* child = node->children; child != nullptr && !text->full(); child = child->next) {
-    const std::string_view name = ElementName(child);
-    if (name.empty() || name == "delText" || name == "instrText" || name == "Fallback") continue;
+// The text of one part (body, header, footer, notes), read as a stream.
+class WordPartText : public XmlStreamHandler {
+ public:
+  explicit WordPartText(TextCollector* text) : text_(text) {}
+
+  Next Start(std::string_view name, int depth, const XmlAttributes&) override {
+    if (name == "delText" || name == "instrText" || name == "Fallback") return Next::kSkip;
     if (name == "t") {
-      for (const xmlNode* run = child->children; run != nullptr; run = run->next) text->Add(NodeText(run));
+      text_depth_ = depth;
     } else if (name == "tab") {
-      text->Add(" ");
+      text_->Add(" ");
     } else if (name == "br" || name == "cr") {
-      text->Break();
-    } else {
-      if (!CollectWordXml(child, depth + 1, text, error)) return false;
-      if (name == "p") text->Break();
+      text_->Break();
     }
+    return Next::kEnter;
   }
-  return true;
-}
+  void End(std::string_view name, int depth) override {
+    if (depth == text_depth_) text_depth_ = -1;
+    if (name == "p") text_->Break();
+  }
+  void Text(std::string_view text, int depth) override {
+    if (text_depth_ >= 0 && depth == text_depth_ + 1) text_->Add(text);
+  }
+  bool Done() const override { return text_->full(); }
+
+ private:
+  TextCollector* text_;
+  int text_depth_ = -1;  // of the <w:t> open, -1 when none is
+};
 
 // The parts named word/<prefix>N.xml, by N.
 std::vector<std::string> NumberedParts(const std::vector<std::string>& names, std::string_view prefix) {
@@ -70,8 +81,8 @@ bool ReadDocxDocument(std::string_view bytes, const DocumentTextOptions&, Docume
   for (const std::string& part : parts) {
     std::string xml;
     if (!archive.Read(part, &xml, error)) return false;
-    XmlDocPtr doc = ParseXml(xml, error);
-    if (!doc || !CollectWordXml(xmlDocGetRootElement(doc.get()), 0, &text, error)) {
+    WordPartText part_text(&text);
+    if (!StreamXml(xml, &part_text, error)) {
       *error = part + ": " + *error;
       return false;
     }

@@ -9,6 +9,9 @@
 constexpr std::size_t kMaxDocumentBytes = 256u << 20;
 // The UTF-8 text extracted from one document; the rest is left out.
 constexpr std::size_t kMaxExtractedTextBytes = 32u << 20;
+// An HTML page (libxml2 builds a tree of it, about ten times its size; the
+// other XML formats are read as streams).
+constexpr std::size_t kMaxHtmlBytes = 32u << 20;
 // Elements nested in XML and HTML.
 constexpr int kMaxXmlDepth = 256;
 // Entries of a ZIP archive, the bytes one entry expands to, and the bytes

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "document_text/extraction_limits.h"
 #include "document_text/format_readers.h"
 #include "document_text/text_collector.h"
 #include "document_text/text_encoding.h"
@@ -51,6 +52,11 @@ bool CollectHtml(const xmlNode* node, int depth, TextCollector* text, std::strin
 
 bool ReadHtmlDocument(std::string_view bytes, const DocumentTextOptions& options,
                       DocumentText* document, std::string* error) {
+  if (bytes.size() > kMaxHtmlBytes) {
+    *error = "the HTML page has more than " + std::to_string(kMaxHtmlBytes >> 20) +
+             " MiB, more than a page is read";
+    return false;
+  }
   std::string utf8;
   if (!DecodeText(bytes, options.encoding, &utf8, &document->encoding, error)) return false;
   XmlDocPtr doc = ParseHtml(utf8, error);

@@ -5,59 +5,95 @@
 // <text:s> and <text:tab> spaces, <text:line-break> ends a line; note
 // citations, annotations and tracked deletions are left out.
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "document_text/format_readers.h"
 #include "document_text/text_collector.h"
-#include "document_text/xml_document.h"
+#include "document_text/xml_stream.h"
 #include "document_text/zip_archive.h"
 
 namespace {
 
-struct OdtText {
-  TextCollector main;
-  TextCollector notes;
+// The text of the regions of one part: <office:text> in content.xml
+// (office:document-content/office:body/office:text, depth 2), or the page
+// headers or footers of styles.xml (office:document-styles/
+// office:master-styles/style:master-page/style:header..., depth 3).
+// A region's element name (or its start: "header" takes "header-left" too)
+// and where its text goes.
+struct OdtRegion {
+  std::string_view name;
+  TextCollector* text;
 };
 
-bool CollectOdt(const xmlNode* node, int depth, TextCollector* text, OdtText* all, std::string* error) {
-  if (!WithinXmlDepth(depth, error)) return false;
-  for (const xmlNode* child = node->children; child != nullptr && !text->full(); child = child->next) {
-    if (child->type == XML_TEXT_NODE) {
-      text->Add(NodeText(child));
-      continue;
+class OdtPartText : public XmlStreamHandler {
+ public:
+  OdtPartText(std::vector<OdtRegion> regions, int region_depth, TextCollector* notes)
+      : regions_(std::move(regions)), region_level_(region_depth), notes_(notes) {}
+
+  Next Start(std::string_view name, int depth, const XmlAttributes&) override {
+    if (region_depth_ < 0) {
+      for (const OdtRegion& region : regions_) {
+        if (depth == region_level_ && name.rfind(region.name, 0) == 0 &&
+            name.find("style") == std::string_view::npos) {
+          region_depth_ = depth;
+          main_ = region.text;
+        }
+      }
+      return Next::kEnter;
     }
-    const std::string_view name = ElementName(child);
-    if (name.empty() || name == "note-citation" || name == "annotation" ||
-        name == "tracked-changes" || name == "sequence-decls")
-      continue;
+    if (name == "note-citation" || name == "annotation" || name == "tracked-changes" ||
+        name == "sequence-decls")
+      return Next::kSkip;
     if (name == "s" || name == "tab") {
-      text->Add(" ");
+      current()->Add(" ");
     } else if (name == "line-break") {
-      text->Break();
-    } else if (name == "note-body") {
-      if (!CollectOdt(child, depth + 1, &all->notes, all, error)) return false;
-      all->notes.Break();
-    } else {
-      if (!CollectOdt(child, depth + 1, text, all, error)) return false;
-      if (name == "p" || name == "h") text->Break();
+      current()->Break();
+    } else if (name == "note-body" && note_depth_ < 0) {
+      note_depth_ = depth;
+    }
+    return Next::kEnter;
+  }
+  void End(std::string_view name, int depth) override {
+    if (depth == region_depth_) {
+      region_depth_ = -1;
+      main_->Break();
+      main_ = nullptr;
+    } else if (depth == note_depth_) {
+      notes_->Break();
+      note_depth_ = -1;
+    } else if (region_depth_ >= 0 && (name == "p" || name == "h")) {
+      current()->Break();
     }
   }
-  return true;
-}
+  void Text(std::string_view text, int) override {
+    if (region_depth_ >= 0) current()->Add(text);
+  }
+  bool Done() const override {
+    for (const OdtRegion& region : regions_)
+      if (region.text->full()) return true;
+    return notes_->full();
+  }
 
-// The page headers or footers (`which`: "header", "footer") of every
-// master page, first-page and left-page variants included.
-bool CollectMasterPages(const xmlNode* styles_root, std::string_view which, TextCollector* text,
-                        OdtText* all, std::string* error) {
-  const xmlNode* master_styles = ChildElement(styles_root, "master-styles");
-  for (const xmlNode* page = master_styles ? master_styles->children : nullptr; page != nullptr;
-       page = page->next) {
-    if (ElementName(page) != "master-page") continue;
-    for (const xmlNode* part = page->children; part != nullptr; part = part->next) {
-      const std::string_view name = ElementName(part);
-      if (name.rfind(which, 0) == 0 && name.find("style") == std::string_view::npos &&
-          !CollectOdt(part, 2, text, all, error))
-        return false;
-    }
+ private:
+  TextCollector* current() { return note_depth_ >= 0 ? notes_ : main_; }
+
+  std::vector<OdtRegion> regions_;
+  int region_level_;
+  TextCollector* notes_;
+  TextCollector* main_ = nullptr;  // the open region's
+  int region_depth_ = -1;  // of the region open, -1 outside
+  int note_depth_ = -1;    // of the <text:note-body> open, -1 outside
+};
+
+bool ReadPart(ZipArchive* archive, const char* part, std::vector<OdtRegion> regions,
+              int region_depth, TextCollector* notes, std::string* error) {
+  std::string xml;
+  if (!archive->Read(part, &xml, error)) return false;
+  OdtPartText text(std::move(regions), region_depth, notes);
+  if (!StreamXml(xml, &text, error)) {
+    *error = std::string(part) + ": " + *error;
+    return false;
   }
   return true;
 }
@@ -72,37 +108,15 @@ bool ReadOdtDocument(std::string_view bytes, const DocumentTextOptions&, Documen
     *error = "not an ODT document: the archive has no content.xml";
     return false;
   }
-  std::string xml;
-  XmlDocPtr styles;
-  if (archive.Has("styles.xml")) {
-    if (!archive.Read("styles.xml", &xml, error)) return false;
-    if (!(styles = ParseXml(xml, error))) {
-      *error = "styles.xml: " + *error;
-      return false;
-    }
-  }
-  if (!archive.Read("content.xml", &xml, error)) return false;
-  XmlDocPtr content = ParseXml(xml, error);
-  if (!content) {
-    *error = "content.xml: " + *error;
-    return false;
-  }
-  const xmlNode* body = ChildElement(xmlDocGetRootElement(content.get()), "body");
-  const xmlNode* office_text = ChildElement(body, "text");
-  if (office_text == nullptr) {
-    *error = "not an ODT document: content.xml has no <office:body><office:text>";
-    return false;
-  }
-  OdtText all;
-  TextCollector headers, footers;
-  const xmlNode* styles_root = styles ? xmlDocGetRootElement(styles.get()) : nullptr;
-  if ((styles_root && !CollectMasterPages(styles_root, "header", &headers, &all, error)) ||
-      !CollectOdt(office_text, 2, &all.main, &all, error) ||
-      (styles_root && !CollectMasterPages(styles_root, "footer", &footers, &all, error)))
+  const bool styles = archive.Has("styles.xml");
+  TextCollector headers, body, notes, footers;
+  if ((styles &&
+       !ReadPart(&archive, "styles.xml", {{"header", &headers}, {"footer", &footers}}, 3, &notes, error)) ||
+      !ReadPart(&archive, "content.xml", {{"text", &body}}, 2, &notes, error))
     return false;
   document->encoding = "UTF-8";
-  if (headers.full() || all.main.full() || all.notes.full() || footers.full())
+  if (headers.full() || body.full() || notes.full() || footers.full())
     document->warnings.push_back("the text was cut at the extraction limit");
-  for (TextCollector* part : {&headers, &all.main, &all.notes, &footers}) document->text += part->Take();
+  for (TextCollector* part : {&headers, &body, &notes, &footers}) document->text += part->Take();
   return true;
 }

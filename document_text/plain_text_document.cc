@@ -1,6 +1,5 @@
 // Plain text: converted to UTF-8 from the encoding named or detected, as it
 // stands (no white space is folded).
-#include <cstring>
 
 #include "document_text/extraction_limits.h"
 #include "document_text/format_readers.h"

@@ -3,6 +3,7 @@
 // at kMaxExtractedTextBytes (full() tells, and the readers warn).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

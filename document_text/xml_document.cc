@@ -11,11 +11,6 @@
 
 namespace {
 
-void InitLibxml() {
-  static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
-}
-
 struct ParserContextFree {
   void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
@@ -30,7 +25,13 @@ std::string ParseErrorText(xmlParserCtxt* context, const char* what) {
   return text;
 }
 
-// The name of the first external entity the internal subset declares.
+}  // namespace
+
+void InitXmlLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { xmlInitParser(); });
+}
+
 const xmlEntity* ExternalEntity(const xmlDoc* doc) {
   if (doc->intSubset == nullptr) return nullptr;
   for (const xmlNode* node = doc->intSubset->children; node != nullptr; node = node->next) {
@@ -44,40 +45,13 @@ const xmlEntity* ExternalEntity(const xmlDoc* doc) {
   return nullptr;
 }
 
-}  // namespace
-
-XmlDocPtr ParseXml(std::string_view bytes, std::string* error) {
-  InitLibxml();
-  if (bytes.size() > INT_MAX) {
-    *error = "the XML is too large";
-    return nullptr;
-  }
-  std::unique_ptr<xmlParserCtxt, ParserContextFree> context(xmlNewParserCtxt());
-  if (!context) {
-    *error = "out of memory";
-    return nullptr;
-  }
-  XmlDocPtr doc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                  nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-  if (!doc || !context->wellFormed) {
-    *error = ParseErrorText(context.get(), "not well-formed XML");
-    return nullptr;
-  }
-  if (const xmlEntity* entity = ExternalEntity(doc.get())) {
-    *error = std::string("the XML declares the external entity \"") +
-             reinterpret_cast<const char*>(entity->name) + "\", which is not read";
-    return nullptr;
-  }
-  if (xmlDocGetRootElement(doc.get()) == nullptr) {
-    *error = "the XML has no root element";
-    return nullptr;
-  }
-  return doc;
+std::string ExternalEntityRefusal(const xmlEntity* entity) {
+  return std::string("the XML declares the external entity \"") +
+         reinterpret_cast<const char*>(entity->name) + "\", which is not read";
 }
 
 XmlDocPtr ParseHtml(std::string_view utf8, std::string* error) {
-  InitLibxml();
+  InitXmlLibrary();
   if (utf8.size() > INT_MAX) {
     *error = "the HTML is too large";
     return nullptr;
@@ -91,13 +65,14 @@ XmlDocPtr ParseHtml(std::string_view utf8, std::string* error) {
                                    nullptr, "UTF-8",
                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC |
                                        HTML_PARSE_RECOVER));
-  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
+  // A parser that stopped (a fatal error such as nesting past libxml2's
+  // bound) leaves a tree without the rest of the page: refused, not cut.
+  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr || context->disableSAX) {
     *error = ParseErrorText(context.get(), "unreadable HTML");
     return nullptr;
   }
   if (const xmlEntity* entity = ExternalEntity(doc.get())) {
-    *error = std::string("the HTML declares the external entity \"") +
-             reinterpret_cast<const char*>(entity->name) + "\", which is not read";
+    *error = ExternalEntityRefusal(entity);
     return nullptr;
   }
   return doc;
@@ -106,23 +81,6 @@ XmlDocPtr ParseHtml(std::string_view utf8, std::string* error) {
 std::string_view ElementName(const xmlNode* node) {
   if (node == nullptr || node->type != XML_ELEMENT_NODE || node->name == nullptr) return {};
   return reinterpret_cast<const char*>(node->name);
-}
-
-std::string AttributeValue(const xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) {
-    // Attributes in a namespace (w:type) are found by their local name.
-    for (const xmlAttr* attr = node->properties; attr != nullptr; attr = attr->next) {
-      if (attr->name != nullptr && std::string_view(reinterpret_cast<const char*>(attr->name)) == name) {
-        value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attr));
-        break;
-      }
-    }
-  }
-  if (value == nullptr) return "";
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
 }
 
 const xmlNode* ChildElement(const xmlNode* node, std::string_view name) {
