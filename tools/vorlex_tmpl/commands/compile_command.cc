@@ -3,27 +3,36 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/compiled_keyword_file.h"
 #include "engine/keyword_set.h"
 #include "platform/codepage/codepage.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
+#include "tools/vorlex_tmpl/batch/direction_choice.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vorlex-tmpl compile [--utf8] [--dir DIRID] SOURCE OUTPUT.bdb\n"
-    "  Compiles the keyword source file SOURCE (one keyword or phrase a line, with an\n"
-    "  optional |group number) into the compiled keyword file OUTPUT, exactly as the\n"
-    "  engine compiles a source it loads: normalised for the direction DIRID (default 1,\n"
-    "  must be greater than 0), then compiled. SOURCE is in the ANSI code page, or in\n"
-    "  UTF-8 with --utf8 (a leading byte order mark is skipped; characters the code page\n"
-    "  cannot hold become '?'). When the source does not compile completely, OUTPUT\n"
-    "  holds what compiled before the failing group, as the engine would, and a warning\n"
-    "  says so.\n";
+constexpr char kDetails[] =
+    "Compiles the keyword source file SOURCE (one keyword or phrase a line, with an\n"
+    "optional |group number) into the compiled keyword file OUTPUT, exactly as the\n"
+    "engine compiles a source it loads: normalised for the direction (--dir: a DirID\n"
+    "greater than 0, or a direction's name or folder as `vorlex-tmpl directions` lists\n"
+    "them; default 1), then compiled. SOURCE is in the ANSI code page, or in UTF-8 with\n"
+    "--utf8 (a leading byte order mark is skipped; characters the code page cannot hold\n"
+    "become '?'). When the source does not compile completely, OUTPUT holds what\n"
+    "compiled before the failing group, as the engine would, and a warning says so.\n"
+    "Exit: 0 compiled, 3 SOURCE, OUTPUT or the direction's name could not be used.";
+
+struct CompileOptions {
+  bool utf8 = false;
+  std::optional<std::string> dir;
+  std::string source_path, output_path;
+};
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
@@ -38,42 +47,47 @@ bool ParseDirId(const std::string& text, std::int32_t* dir_id) {
   return true;
 }
 
-}  // namespace
+// The DirID that --dir names: a number, else a direction of the store.
+bool ResolveDirId(const std::optional<std::string>& choice, std::int32_t* dir_id,
+                  std::string* error) {
+  if (!choice) return true;
+  if (ParseDirId(*choice, dir_id)) return true;
+  if (!choice->empty() && (*choice)[0] >= '0' && (*choice)[0] <= '9') {
+    *error = "--dir needs a direction identifier greater than 0, not \"" + *choice + "\"";
+    return false;
+  }
+  StoreContent store;
+  const StoreDirection* direction = nullptr;
+  if (!ReadInstalledStore(&store, error) ||
+      (direction = ChooseDirection(store, choice, error)) == nullptr) {
+    return false;
+  }
+  *dir_id = direction->dir_id;
+  return true;
+}
 
-int RunCompile(const std::vector<std::string>& args) {
+int RunCompile(const CompileOptions& options) {
   std::string error;
-  auto parsed = ParsedArguments::Parse(args, {{"--utf8", "--help"}, {"--dir"}}, &error);
-  if (parsed && parsed->Has("--help")) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
   std::int32_t dir_id = 1;
-  if (parsed && parsed->Value("--dir") && !ParseDirId(*parsed->Value("--dir"), &dir_id)) {
-    error = "--dir needs a direction identifier greater than 0, not \"" +
-            *parsed->Value("--dir") + "\"";
-    parsed.reset();
+  if (!ResolveDirId(options.dir, &dir_id, &error)) {
+    PrintError(error);
+    return kExitInstallationError;
   }
-  if (!parsed || parsed->positional().size() != 2) {
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  const std::string& source_path = parsed->positional()[0];
-  const std::string& output_path = parsed->positional()[1];
+  const std::string& source_path = options.source_path;
+  const std::string& output_path = options.output_path;
 
   std::string source;
   if (!ReadHostFile(source_path, &source, &error)) {
-    std::fprintf(stderr, "cannot read the keyword source %s: %s\n", source_path.c_str(),
+    PrintErrorf("cannot read the keyword source %s: %s", source_path.c_str(),
                  error.c_str());
     return kExitInstallationError;
   }
-  if (parsed->Has("--utf8")) {
+  if (options.utf8) {
     if (source.rfind(kUtf8ByteOrderMark, 0) == 0) source.erase(0, 3);
     std::string ansi = AnsiFromUtf8(source);
     if (Utf8FromAnsi(ansi) != source) {
-      std::fprintf(stderr,
-                   "warning: %s holds characters that code page %u cannot hold; they became "
-                   "'?'\n",
+      PrintErrorf("warning: %s holds characters that code page %u cannot hold; they became "
+                   "'?'",
                    source_path.c_str(), GetACP());
     }
     source = std::move(ansi);
@@ -84,24 +98,38 @@ int RunCompile(const std::vector<std::string>& args) {
   const KeywordDictionary& dictionary = set.dictionary();
   const ByteBuffer file = EncodeCompiledKeywordFile(dictionary);
   if (!WriteHostFile(output_path, std::string(file.begin(), file.end()), &error)) {
-    std::fprintf(stderr, "cannot write %s: %s\n", output_path.c_str(), error.c_str());
+    PrintErrorf("cannot write %s: %s", output_path.c_str(), error.c_str());
     return kExitInstallationError;
   }
   if (!complete) {
-    std::fprintf(stderr,
-                 "warning: %s did not compile completely: a group failed (too many lines or "
+    PrintErrorf("warning: %s did not compile completely: a group failed (too many lines or "
                  "forms, an empty variant list, a word or tail longer than 255 bytes, or a "
-                 "record too large); it and every later line are left out\n",
+                 "record too large); it and every later line are left out",
                  source_path.c_str());
   }
   if (!IsCompiledKeywordPath(output_path)) {
-    std::fprintf(stderr,
-                 "warning: the engine reads %s as keyword source text, because its name does "
-                 "not end in \"bdb\"\n",
+    PrintErrorf("warning: the engine reads %s as keyword source text, because its name does "
+                 "not end in \"bdb\"",
                  output_path.c_str());
   }
   std::printf("%s: %d entries, %u ending blocks, max ending length %d -> %s (%zu bytes)\n",
               source_path.c_str(), dictionary.entry_count(), dictionary.block_count(),
               dictionary.max_ending_length(), output_path.c_str(), file.size());
   return kExitOk;
+}
+
+}  // namespace
+
+void AddCompileCommand(CommandSet& commands) {
+  auto options = std::make_shared<CompileOptions>();
+  CLI::App* command =
+      commands.Add("compile", "compile a keyword source into a compiled keyword file (.bdb)",
+                   kDetails, [options] { return RunCompile(*options); });
+  command->add_flag("--utf8", options->utf8, "SOURCE is UTF-8 (else the ANSI code page)");
+  command->add_option("--dir", options->dir, "the direction the keywords are normalised for")
+      ->type_name("DIRID|NAME");
+  command->add_option("SOURCE", options->source_path, "the keyword source")->required();
+  command->add_option("OUTPUT", options->output_path, "the compiled keyword file to write")
+      ->type_name("OUTPUT.bdb")
+      ->required();
 }

@@ -2,24 +2,25 @@
 // registered, and its product folders.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "folders/product_registry.h"
 #include "platform/fs/host_path.h"
 #include "platform/fs/installation.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/json/json_text.h"
 #include "tools/vorlex_tmpl/report/registry_text.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vorlex-tmpl components [--root DIR] [--json]\n"
-    "  Lists the component classes registered in the installation (class identifier,\n"
-    "  ProgID, description, library and whether the library file exists) and the\n"
-    "  product folders.\n";
+constexpr char kDetails[] =
+    "Lists the component classes registered in the installation (class identifier,\n"
+    "ProgID, description, library and whether the library file exists) and the\n"
+    "product folders.\n"
+    "Exit: 0 listed, 3 there is no installation.";
 
 struct RegisteredClass {
   std::string clsid, progid, description, library;
@@ -61,26 +62,16 @@ std::vector<RegisteredClass> RegisteredClasses() {
   return classes;
 }
 
-}  // namespace
-
-int RunComponents(const std::vector<std::string>& args) {
-  std::string error;
-  auto parsed = ParsedArguments::Parse(args, {{"--json", "--help"}, {"--root"}}, &error);
-  if (!parsed || parsed->Has("--help") || !parsed->positional().empty()) {
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::fputs(kUsage, parsed && parsed->Has("--help") ? stdout : stderr);
-    return parsed && parsed->Has("--help") ? kExitOk : kExitUsage;
-  }
-  if (auto root = parsed->Value("--root")) UseInstallationRoot(*root);
+int RunComponents(bool json) {
   if (!std::filesystem::exists(MachineHivePath())) {
-    std::fprintf(stderr, "no installation at %s: run \"vorlex-tmpl install\" first\n",
+    PrintErrorf("no installation at %s: run \"vorlex-tmpl install\" first",
                  InstallationFolder().c_str());
     return kExitInstallationError;
   }
 
   const std::vector<RegisteredClass> classes = RegisteredClasses();
   const char* folder_names[] = {kFolderRoot, kFolderRootLocal, kFolderTdx};
-  if (parsed->Has("--json")) {
+  if (json) {
     std::printf("{\"installation\":%s,\"folders\":{", JsonQuote(InstallationFolder()).c_str());
     for (size_t i = 0; i < std::size(folder_names); ++i) {
       auto value = ReadRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, folder_names[i]);
@@ -112,4 +103,14 @@ int RunComponents(const std::vector<std::string>& args) {
                 c.library_exists ? "" : "  (library file missing)");
   }
   return kExitOk;
+}
+
+}  // namespace
+
+void AddComponentsCommand(CommandSet& commands) {
+  auto json = std::make_shared<bool>(false);
+  CLI::App* command =
+      commands.Add("components", "list the registered component classes and product folders",
+                   kDetails, [json] { return RunComponents(*json); });
+  command->add_flag("--json", *json, "print one JSON object");
 }

@@ -1,46 +1,49 @@
 // vorlex-tmpl infofile: builds a direction's scrambled template information
 // file from a readable list, and dumps one back as such a list.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "auto_analyzer/template_info_file.h"
 #include "auto_analyzer/template_info_format.h"
 #include "platform/codepage/codepage.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
 #include "tools/vorlex_tmpl/data/template_info_list.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vorlex-tmpl infofile build LIST OUT.tdx\n"
-    "       vorlex-tmpl infofile dump FILE.tdx\n"
-    "  LIST holds one entry per line, three fields separated by tabs:\n"
-    "    keyword file name <TAB> name tag <TAB> advice name\n"
-    "  (UTF-8; empty lines and lines starting with # are skipped). Each field\n"
-    "  is stored in the ANSI code page and may take at most 128 bytes there.\n"
-    "  dump prints a file back in the same form.\n";
+constexpr char kBuildDetails[] =
+    "LIST holds one entry per line, three fields separated by tabs:\n"
+    "  keyword file name <TAB> name tag <TAB> advice name\n"
+    "(UTF-8; empty lines and lines starting with # are skipped). Each field is stored\n"
+    "in the ANSI code page and may take at most 128 bytes there.\n"
+    "Exit: 0 built, 3 LIST could not be used or OUT.tdx written.";
+
+constexpr char kDumpDetails[] =
+    "Prints a template information file in the form `infofile build` reads.\n"
+    "Exit: 0 listed, 3 the file cannot be read or is no valid information file.";
 
 int Build(const std::string& list_path, const std::string& out_path) {
   std::string text, error;
   if (!ReadHostFile(list_path, &text, &error)) {
-    std::fprintf(stderr, "cannot read %s: %s\n", list_path.c_str(), error.c_str());
+    PrintErrorf("cannot read %s: %s", list_path.c_str(), error.c_str());
     return kExitInstallationError;
   }
   std::vector<TemplateEntry> entries;
   if (!ParseTemplateInfoList(text, &entries, &error)) {
-    std::fprintf(stderr, "%s: %s\n", list_path.c_str(), error.c_str());
+    PrintErrorf("%s: %s", list_path.c_str(), error.c_str());
     return kExitInstallationError;
   }
   std::vector<std::uint8_t> bytes;
   if (WriteTemplateInfo(entries, &bytes) != TemplateInfoWriteStatus::kOk) {
-    std::fprintf(stderr, "%s: a field is longer than 128 bytes\n", list_path.c_str());
+    PrintErrorf("%s: a field is longer than 128 bytes", list_path.c_str());
     return kExitInstallationError;
   }
   if (!WriteHostFile(out_path, std::string(bytes.begin(), bytes.end()), &error)) {
-    std::fprintf(stderr, "cannot write %s: %s\n", out_path.c_str(), error.c_str());
+    PrintErrorf("cannot write %s: %s", out_path.c_str(), error.c_str());
     return kExitInstallationError;
   }
   return kExitOk;
@@ -49,7 +52,7 @@ int Build(const std::string& list_path, const std::string& out_path) {
 int Dump(const std::string& path) {
   std::string bytes, error;
   if (!ReadHostFile(path, &bytes, &error)) {
-    std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
+    PrintErrorf("cannot read %s: %s", path.c_str(), error.c_str());
     return kExitInstallationError;
   }
   CDynamicArray<TemplateEntry> entries;
@@ -61,9 +64,8 @@ int Dump(const std::string& path) {
                 Utf8FromAnsi(entry.name_tag).c_str(), Utf8FromAnsi(entry.advice_name).c_str());
   }
   if (!accepted) {
-    std::fprintf(stderr,
-                 "%s is not a valid template information file (size not a multiple of 384, "
-                 "wrong header signature or trailer code); the analyzer would not accept it\n",
+    PrintErrorf("%s is not a valid template information file (size not a multiple of 384, "
+                 "wrong header signature or trailer code); the analyzer would not accept it",
                  path.c_str());
     return kExitInstallationError;
   }
@@ -72,18 +74,16 @@ int Dump(const std::string& path) {
 
 }  // namespace
 
-int RunInfofile(const std::vector<std::string>& args) {
-  std::string error;
-  auto parsed = ParsedArguments::Parse(args, {{"--help"}, {}}, &error);
-  if (parsed && parsed->Has("--help")) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  const std::vector<std::string> none;
-  const std::vector<std::string>& words = parsed ? parsed->positional() : none;
-  if (words.size() == 3 && words[0] == "build") return Build(words[1], words[2]);
-  if (words.size() == 2 && words[0] == "dump") return Dump(words[1]);
-  if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-  std::fputs(kUsage, stderr);
-  return kExitUsage;
+void AddInfofileCommands(CommandSet& commands) {
+  CLI::App* infofile =
+      commands.AddGroup("infofile", "build or dump a template information file (infobdb.tdx)");
+  auto list = std::make_shared<std::string>(), out = std::make_shared<std::string>();
+  CLI::App* build = commands.Add("build", "build a template information file from a list",
+                                 kBuildDetails, [list, out] { return Build(*list, *out); }, infofile);
+  build->add_option("LIST", *list, "the tab-separated list")->required();
+  build->add_option("OUT", *out, "the file to write")->type_name("OUT.tdx")->required();
+  auto file = std::make_shared<std::string>();
+  CLI::App* dump = commands.Add("dump", "list a template information file", kDumpDetails,
+                                [file] { return Dump(*file); }, infofile);
+  dump->add_option("FILE", *file, "the information file")->type_name("FILE.tdx")->required();
 }

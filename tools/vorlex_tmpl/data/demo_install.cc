@@ -6,7 +6,8 @@
 
 #include "platform/fs/host_path.h"
 #include "template_store/store_database.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/exit_codes.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ bool WriteDataFile(const PlannedFile& planned) {
   }
   std::string error;
   if (ec || !WriteHostFile(planned.host_path, planned.file->bytes, &error)) {
-    std::fprintf(stderr, "cannot write %s: %s\n", planned.host_path.c_str(),
+    PrintErrorf("cannot write %s: %s", planned.host_path.c_str(),
                  ec ? ec.message().c_str() : error.c_str());
     return false;
   }
@@ -60,7 +61,7 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   StoreContent current;
   const StoreStatus read = ReadStoreContent(store_path, &current);
   if (read == StoreStatus::kIoError) {
-    std::fprintf(stderr, "cannot read the template store %s: %s\n", store_path.c_str(),
+    PrintErrorf("cannot read the template store %s: %s", store_path.c_str(),
                  StoreStatusText(read));
     return kExitInstallationError;
   }
@@ -76,19 +77,18 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   int conflicts = 0;
   if (!store_same && !store_free) {
     ++conflicts;
-    std::fprintf(
-        stderr, "the template store %s %s\n", store_path.c_str(),
+    PrintErrorf(
+        "the template store %s %s", store_path.c_str(),
         read == StoreStatus::kDamaged ? "is damaged" : "holds content that differs from the demo");
   }
   for (const PlannedFile& planned : files) {
     if (planned.existing != Existing::kDifferent) continue;
     ++conflicts;
-    std::fprintf(stderr, "%s differs from the demo's\n", planned.host_path.c_str());
+    PrintErrorf("%s differs from the demo's", planned.host_path.c_str());
   }
   if (conflicts > 0 && !force) {
-    std::fprintf(stderr,
-                 "nothing of the demo was installed: the %d item%s above would be overwritten; "
-                 "run again with --force to replace %s with the demo\n",
+    PrintErrorf("nothing of the demo was installed: the %d item%s above would be overwritten; "
+                 "run again with --force to replace %s with the demo",
                  conflicts, conflicts == 1 ? "" : "s", conflicts == 1 ? "it" : "them");
     return kExitInstallationError;
   }
@@ -107,7 +107,7 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
       std::error_code ec;
       fs::rename(store_path, aside, ec);
       if (ec) {
-        std::fprintf(stderr, "cannot move the damaged store aside to %s: %s\n", aside.c_str(),
+        PrintErrorf("cannot move the damaged store aside to %s: %s", aside.c_str(),
                      ec.message().c_str());
         return kExitInstallationError;
       }
@@ -115,7 +115,7 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
     }
     const StoreStatus written = WriteStoreContent(store_path, demo.store);
     if (written != StoreStatus::kOk) {
-      std::fprintf(stderr, "cannot write the template store %s: %s\n", store_path.c_str(),
+      PrintErrorf("cannot write the template store %s: %s", store_path.c_str(),
                    StoreStatusText(written));
       return kExitInstallationError;
     }
