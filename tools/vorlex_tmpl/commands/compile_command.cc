@@ -47,32 +47,31 @@ bool ParseDirId(const std::string& text, std::int32_t* dir_id) {
   return true;
 }
 
-// The DirID that --dir names: a number, else a direction of the store.
-bool ResolveDirId(const std::optional<std::string>& choice, std::int32_t* dir_id,
-                  std::string* error) {
-  if (!choice) return true;
-  if (ParseDirId(*choice, dir_id)) return true;
-  if (!choice->empty() && (*choice)[0] >= '0' && (*choice)[0] <= '9') {
-    *error = "--dir needs a direction identifier greater than 0, not \"" + *choice + "\"";
-    return false;
+// The DirID that --dir names: a number, else a direction of the store; an
+// exit code when it names none.
+std::optional<int> ResolveDirId(const std::optional<std::string>& choice, std::int32_t* dir_id) {
+  if (!choice || ParseDirId(*choice, dir_id)) return std::nullopt;
+  if (choice->find_first_not_of("+-0123456789") == std::string::npos) {
+    PrintError("compile: --dir needs a direction identifier greater than 0, not \"" + *choice +
+               "\"");
+    return kExitUsage;
   }
+  std::string error;
   StoreContent store;
   const StoreDirection* direction = nullptr;
-  if (!ReadInstalledStore(&store, error) ||
-      (direction = ChooseDirection(store, choice, error)) == nullptr) {
-    return false;
+  if (!ReadInstalledStore(&store, &error) ||
+      (direction = ChooseDirection(store, choice, &error)) == nullptr) {
+    PrintError(error);
+    return kExitInstallationError;
   }
   *dir_id = direction->dir_id;
-  return true;
+  return std::nullopt;
 }
 
 int RunCompile(const CompileOptions& options) {
   std::string error;
   std::int32_t dir_id = 1;
-  if (!ResolveDirId(options.dir, &dir_id, &error)) {
-    PrintError(error);
-    return kExitInstallationError;
-  }
+  if (const auto refused = ResolveDirId(options.dir, &dir_id)) return *refused;
   const std::string& source_path = options.source_path;
   const std::string& output_path = options.output_path;
 

@@ -35,7 +35,7 @@ int Import(const std::string& path) {
   }
   StoreContent content;
   if (!StoreContentFromJson(json, &content, &error)) {
-    PrintErrorf("%s:%s\nnothing was imported", path.c_str(),
+    PrintErrorf("%s:%s; nothing was imported", path.c_str(),
                  error.c_str() + (error.rfind("line ", 0) == 0 ? 5 : 0));
     return kExitInstallationError;
   }
