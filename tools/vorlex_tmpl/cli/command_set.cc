@@ -120,13 +120,16 @@ int CommandSet::Run(int argc, char** argv) {
     std::string path;
     const CLI::App* reached = DeepestCommand(app_, &path);
     std::string what = error.what();
+    const std::vector<std::string> rest = app_.remaining(true);
     // A group without its subcommand: name the ones it has.
     if (dynamic_cast<const CLI::RequiredError*>(&error) && reached->get_require_subcommand_min() > 0) {
       what = "name one of:";
       for (const CLI::App* sub : reached->get_subcommands([](const CLI::App*) { return true; }))
         what += " " + sub->get_name();
-      const std::vector<std::string> rest = app_.remaining(true);
       if (!rest.empty()) what += " (not \"" + rest.front() + "\")";
+    } else if (!rest.empty() && !dynamic_cast<const CLI::ExtrasError*>(&error)) {
+      // A missing argument is found before the words that are wrong.
+      what = "not expected: " + rest.front() + "; and " + what;
     }
     const std::string command = path.size() > app_.get_name().size()
                                     ? path.substr(app_.get_name().size() + 1) + ": "
