@@ -75,6 +75,20 @@ struct DirectionRun {
   AnalyzerSession first;
 };
 
+// --default names a template of the direction, or the analyzer would
+// report a name the store does not know.
+bool DefaultIsATemplate(const AnalyzeOptions& options, const StoreDirection& direction) {
+  if (options.default_template.empty() ||
+      std::any_of(direction.templates.begin(), direction.templates.end(),
+                  [&](const StoreTemplate& item) { return item.name == options.default_template; }))
+    return true;
+  PrintError("analyze: --default " + options.default_template + " is no template of direction " +
+             std::to_string(direction.dir_id) + " (" + direction.folder +
+             "); `vorlex-tmpl templates --dir " + std::to_string(direction.dir_id) +
+             "` lists them");
+  return false;
+}
+
 bool PrepareDirection(const AnalyzeOptions& options, AnalyzerKind kind, DirectionRun* run,
                       std::string* error) {
   const StoreDirection& direction = *run->direction;
@@ -144,6 +158,7 @@ int RunAnalyze(const AnalyzeOptions& options) {
     DirectionRun& run = runs.emplace_back();
     run.direction = direction;
     run.inputs = std::move(positions);
+    if (!DefaultIsATemplate(options, *direction)) return kExitUsage;
     if (!PrepareDirection(options, kind, &run, &error)) {
       PrintError(error);
       return kExitInstallationError;
@@ -254,7 +269,8 @@ void AddAnalyzeCommand(CommandSet& commands) {
                     "a FOLDER stands for the files below it");
   command->add_option("--glob", options->sources.globs,
                       "with -r, only files whose names match (repeatable)")
-      ->type_name("PATTERN");
+      ->type_name("PATTERN")
+      ->allow_extra_args(false);
   command->add_flag("--no-summary", options->no_summary, "no summary after many files");
   command->add_option("FILE", options->sources.operands, "texts: files, folders, - (standard input)")
       ->type_name("FILE|FOLDER|-");
