@@ -253,10 +253,10 @@ void AddAnalyzeCommand(CommandSet& commands) {
       ->type_name("TEMPLATE");
   command->add_flag("--ansi", options->ansi, "texts are ANSI bytes; files go by path");
   command->add_flag("--explain", options->explain, "list the keyword sets that scored");
-  command->add_option("--format", options->format, "the form of the results")
-      ->type_name("text|tsv|jsonl")
-      ->check(OneOf({"text", "tsv", "jsonl"}));
-  command->add_flag("--json", options->json, "JSON Lines, as --format jsonl");
+  CLI::Option* format = command->add_option("--format", options->format, "the form of the results")
+                            ->type_name("text|tsv|jsonl")
+                            ->check(OneOf({"text", "tsv", "jsonl"}));
+  command->add_flag("--json", options->json, "JSON Lines, as --format jsonl")->excludes(format);
   command->add_option("-j,--jobs", options->jobs, "workers (default: one per core)")
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u).description(""));
