@@ -20,6 +20,7 @@
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/data/direction_data.h"
 #include "tools/vorlex_tmpl/report/analysis_report.h"
+#include "tools/vorlex_tmpl/report/result_printer.h"
 
 namespace {
 
@@ -165,56 +166,20 @@ int RunAnalyze(const AnalyzeOptions& options) {
     }
   }
 
-  const ReportFormat format = FormatOf(options);
+  std::vector<const StoreDirection*> directions;
+  for (const RoutedInput& route : routes) directions.push_back(route.direction);
+  ResultPrinter printer(FormatOf(options), options.explain, inputs, directions);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (routes[i].direction != nullptr) continue;
+    BatchResult none;
+    none.outcome.status = AnalysisStatus::kNoDirection;
+    none.outcome.message = routes[i].why_none;
+    printer.Deliver(i, std::move(none));
+  }
+
   BatchOptions batch;
   batch.raw_ansi = options.ansi;
   batch.progress = inputs.size() > 1 && isatty(STDERR_FILENO) && !Quiet();
-  TemplateTally tally;
-  bool some_without_template = false, some_unreadable = false;
-  if (format == ReportFormat::kTsv) std::fputs(TsvHeader().c_str(), stdout);
-
-  // Results are printed in input order: each as soon as it and all before
-  // it are there, whichever direction's run they come from.
-  std::vector<std::optional<BatchResult>> results(inputs.size());
-  std::size_t next_to_print = 0;
-  auto print_ready = [&] {
-    for (; next_to_print < inputs.size() && results[next_to_print]; ++next_to_print) {
-      const std::size_t i = next_to_print;
-      const BatchResult& result = *results[i];
-      const ReportedResult reported{inputs[i].label, result, routes[i].direction};
-      const AnalysisStatus status = result.outcome.status;
-      const bool error_status =
-          status == AnalysisStatus::kInputError || status == AnalysisStatus::kFailed;
-      std::string out;
-      if (format == ReportFormat::kJsonLines) {
-        out = ResultJsonLine(reported, options.explain);
-      } else if (format == ReportFormat::kTsv) {
-        out = ResultTsvLine(reported);
-      } else if (!error_status) {
-        out = ResultText(reported, options.explain, inputs.size() > 1);
-      }
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      if (error_status) {
-        // An input error's message names the file; a failure's is the
-        // analyzer's, so the file is named before it.
-        PrintError(status == AnalysisStatus::kFailed ? inputs[i].label + ": " + result.outcome.message
-                                                     : result.outcome.message);
-        some_unreadable = true;
-      }
-      if (batch.progress) std::fflush(stdout);
-      some_without_template |=
-          status == AnalysisStatus::kNone || status == AnalysisStatus::kNoDirection;
-      tally.Add(result.outcome);
-      results[i].reset();
-    }
-  };
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (routes[i].direction != nullptr) continue;
-    BatchResult& result = results[i].emplace();
-    result.outcome.status = AnalysisStatus::kNoDirection;
-    result.outcome.message = routes[i].why_none;
-  }
-  print_ready();
   for (DirectionRun& run : runs) {
     const StoreDirection* direction = run.direction;
     std::vector<BatchInput> group;
@@ -228,15 +193,15 @@ int RunAnalyze(const AnalyzeOptions& options) {
     const std::size_t workers = std::min<std::size_t>(options.jobs, group.size());
     RunBatch(std::move(run.first), workers, open, group, batch,
              [&](std::size_t k, const BatchResult& result) {
-               results[run.inputs[k]] = result;
-               print_ready();
+               printer.Deliver(run.inputs[k], result);
+               if (batch.progress) std::fflush(stdout);
              });
   }
   std::fflush(stdout);
   if (inputs.size() > 1 && !options.no_summary && !Quiet())
-    std::fputs(tally.Summary().c_str(), stderr);
-  if (some_unreadable) return kExitInstallationError;
-  return some_without_template ? kExitNoResult : kExitOk;
+    std::fputs(printer.tally().Summary().c_str(), stderr);
+  if (printer.some_unreadable()) return kExitInstallationError;
+  return printer.some_without_template() ? kExitNoResult : kExitOk;
 }
 
 }  // namespace
