@@ -409,12 +409,17 @@ TEST_F(CliAnalyzeTest, DirectionsAndTemplatesAsJson) {
 
 // Without a display the dialogs are not shown, and that is not a cancel.
 TEST_F(CliAnalyzeTest, DialogsWithoutADisplayAreAnError) {
-  for (const char* command : {"setup", "keywords --dir ru-en"}) {
-    SCOPED_TRACE(command);
-    RunResult result = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                  std::string(VORLEX_TMPL_PATH) + " " + command);
-    EXPECT_EQ(result.exit_code, 3) << result.output;
-    EXPECT_NE(result.output.find("vorlex-tmpl: no display"), std::string::npos) << result.output;
+  // None named, and one named that no server serves.
+  for (const char* environment :
+       {"env -u DISPLAY -u WAYLAND_DISPLAY ", "env -u WAYLAND_DISPLAY DISPLAY=:4711 "}) {
+    for (const char* command : {"setup", "keywords --dir ru-en"}) {
+      SCOPED_TRACE(std::string(environment) + command);
+      RunResult result =
+          RunCommand(environment + std::string(VORLEX_TMPL_PATH) + " " + command);
+      EXPECT_EQ(result.exit_code, 3) << result.output;
+      EXPECT_NE(result.output.find("vorlex-tmpl: no display"), std::string::npos)
+          << result.output;
+    }
   }
 }
 

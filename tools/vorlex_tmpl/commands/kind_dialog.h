@@ -15,6 +15,7 @@ KindDialogResult ChooseAnalyzerKind(IVorlex5TemplateAnalyzerProvider* provider,
                                     const std::string& client, AnalyzerKind* chosen,
                                     std::string* error);
 
-// Whether a dialog can be shown: a display is named (DISPLAY or
-// WAYLAND_DISPLAY).
-bool DisplayNamed();
+// Whether a dialog can be shown: DISPLAY or WAYLAND_DISPLAY names a display
+// whose local socket accepts a connection (a display on another host is
+// taken as there).
+bool DisplayReachable();

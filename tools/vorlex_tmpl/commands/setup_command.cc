@@ -28,10 +28,10 @@ constexpr char kKeywordsDetails[] =
     "Exit: 0 closed, 3 no display, or the analyzer or the store is not usable.";
 
 constexpr char kNoDisplay[] =
-    "no display: %s needs one (DISPLAY or WAYLAND_DISPLAY names none)";
+    "no display: %s needs one (DISPLAY or WAYLAND_DISPLAY names none that can be opened)";
 
 int RunSetup(const std::string& client) {
-  if (!DisplayNamed()) {
+  if (!DisplayReachable()) {
     PrintErrorf(kNoDisplay, "the analyzer choice dialog");
     return kExitInstallationError;
   }
@@ -62,7 +62,7 @@ struct KeywordsOptions {
 };
 
 int RunKeywords(const KeywordsOptions& options) {
-  if (!DisplayNamed()) {
+  if (!DisplayReachable()) {
     PrintErrorf(kNoDisplay, "the keyword editor");
     return kExitInstallationError;
   }
