@@ -11,7 +11,7 @@
 #include "template_store/store_content.h"
 
 // How much of a text the detection looks at.
-inline constexpr std::size_t kDirectionDetectionBytes = 8192;
+inline constexpr std::size_t kDirectionDetectionBytes = 4096;
 
 // The ISO 639-1 code of the source language `direction` names ("en"), or ""
 // when neither its folder nor its display name starts with a language this

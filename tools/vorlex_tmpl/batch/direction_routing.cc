@@ -1,7 +1,10 @@
 #include "tools/vorlex_tmpl/batch/direction_routing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <system_error>
+#include <thread>
 
 #include "platform/codepage/codepage.h"
 #include "tools/vorlex_tmpl/batch/direction_detection.h"
@@ -19,27 +22,46 @@ std::string FileStart(const std::string& path, std::size_t limit) {
 
 }  // namespace
 
-std::vector<RoutedInput> RouteInputs(const StoreContent& store, const StoreDirection* fixed,
-                                     const std::vector<BatchInput>& inputs, bool raw_ansi) {
-  std::vector<RoutedInput> routes(inputs.size());
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (fixed != nullptr) {
-      routes[i].direction = fixed;
-      continue;
-    }
-    const BatchInput& input = inputs[i];
-    std::string start = input.path.empty()
-                            ? input.text.substr(0, kDirectionDetectionBytes)
-                            : FileStart(input.path, kDirectionDetectionBytes);
-    if (raw_ansi) start = Utf8FromAnsi(start);
-    if (!input.path.empty() && start.empty() && !store.directions.empty()) {
-      routes[i].direction = &store.directions.front();
-      continue;
-    }
-    DirectionDetection detection = DetectDirection(store, start);
-    routes[i].direction = detection.direction;
-    routes[i].why_none = std::move(detection.why_none);
+namespace {
+
+RoutedInput Route(const StoreContent& store, const BatchInput& input, bool raw_ansi) {
+  RoutedInput route;
+  std::string start = input.path.empty() ? input.text.substr(0, kDirectionDetectionBytes)
+                                         : FileStart(input.path, kDirectionDetectionBytes);
+  if (raw_ansi) start = Utf8FromAnsi(start);
+  if (!input.path.empty() && start.empty() && !store.directions.empty()) {
+    route.direction = &store.directions.front();
+    return route;
   }
+  DirectionDetection detection = DetectDirection(store, start);
+  route.direction = detection.direction;
+  route.why_none = std::move(detection.why_none);
+  return route;
+}
+
+}  // namespace
+
+std::vector<RoutedInput> RouteInputs(const StoreContent& store, const StoreDirection* fixed,
+                                     const std::vector<BatchInput>& inputs, bool raw_ansi,
+                                     std::size_t workers) {
+  std::vector<RoutedInput> routes(inputs.size());
+  if (fixed != nullptr) {
+    for (RoutedInput& route : routes) route.direction = fixed;
+    return routes;
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < inputs.size();)
+      routes[i] = Route(store, inputs[i], raw_ansi);
+  };
+  // Threads the system refuses leave their share to the others and to this one.
+  std::vector<std::thread> threads;
+  try {
+    for (std::size_t w = 1; w < std::min(workers, inputs.size()); ++w) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
   return routes;
 }
 

@@ -16,9 +16,11 @@ struct RoutedInput {
 
 // One entry per input. Texts are UTF-8, or ANSI bytes with `raw_ansi`. A
 // file that cannot be read goes to the store's first direction, whose
-// analysis then reports it unreadable.
+// analysis then reports it unreadable. The texts are read on up to
+// `workers` threads.
 std::vector<RoutedInput> RouteInputs(const StoreContent& store, const StoreDirection* fixed,
-                                     const std::vector<BatchInput>& inputs, bool raw_ansi);
+                                     const std::vector<BatchInput>& inputs, bool raw_ansi,
+                                     std::size_t workers);
 
 // The distinct directions of `routes` in order of first use, each with the
 // positions of its inputs.

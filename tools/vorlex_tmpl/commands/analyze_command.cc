@@ -152,7 +152,7 @@ int RunAnalyze(const AnalyzeOptions& options) {
     PrintError(error);
     return kExitInstallationError;
   }
-  const std::vector<RoutedInput> routes = RouteInputs(store, fixed, inputs, options.ansi);
+  const std::vector<RoutedInput> routes = RouteInputs(store, fixed, inputs, options.ansi, options.jobs);
   const AnalyzerKind kind = options.choice.Kind();
   std::vector<DirectionRun> runs;
   for (auto& [direction, positions] : GroupByDirection(routes)) {
