@@ -74,8 +74,8 @@ TEST_F(CliBatchTest, WhatANewUserTries) {
        0, "ru-en", ""},
       {"-q after the command", "directions -q", 0, "en-ru", ""},
       {"help COMMAND", "help analyze", 0, "--files-from", ""},
-      {"a Russian text without --dir", "analyze --json " + russian_law, 0,
-       "\"template\":\"LAW\"", ""},
+      {"a Russian text without --dir", "analyze --json " + russian_law, 0, "\"template\":\"LAW\"",
+       ""},
       {"the direction is printed", "analyze " + russian_law, 0, "(direction ru-en)", ""},
       {"no direction fits", "analyze - <<< 'Der Richter und das Gericht sind gegangen.'", 1,
        "no direction fits", ""},
@@ -96,9 +96,8 @@ TEST_F(CliBatchTest, WhatANewUserTries) {
     SCOPED_TRACE(row.what);
     const bool with_env = row.command.rfind("env ", 0) == 0;
     const std::string program = std::string(VORLEX_TMPL_PATH) + " ";
-    const std::string line =
-        with_env ? no_display + program + row.command.substr(no_display.size())
-                 : program + row.command;
+    const std::string line = with_env ? no_display + program + row.command.substr(no_display.size())
+                                      : program + row.command;
     RunResult out = RunCommand("bash -c " + ShellQuoted(line + " 2>/dev/null"));
     RunResult err = RunCommand("bash -c " + ShellQuoted(line + " 2>&1 >/dev/null"));
     EXPECT_EQ(out.exit_code, row.exit_code) << out.output << err.output;
@@ -111,8 +110,8 @@ TEST_F(CliBatchTest, WhatANewUserTries) {
 
 TEST_F(CliBatchTest, ErrorsAndTheSummaryGoToStandardErrorNamingTheFileOnce) {
   const std::string missing = installation_.Path("missing.txt");
-  const std::string files = Sample("en-ru", "law.txt") + " " + ShellQuoted(missing) + " " +
-                            Sample("en-ru", "med.txt");
+  const std::string files =
+      Sample("en-ru", "law.txt") + " " + ShellQuoted(missing) + " " + Sample("en-ru", "med.txt");
   for (const char* format : {"text", "tsv", "jsonl"}) {
     SCOPED_TRACE(format);
     const std::string arguments = std::string("analyze --format ") + format + " " + files;
@@ -123,7 +122,9 @@ TEST_F(CliBatchTest, ErrorsAndTheSummaryGoToStandardErrorNamingTheFileOnce) {
     EXPECT_NE(err.output.find("summary: 3 files: (error) 1, LAW 1, MED 1"), std::string::npos)
         << err.output;
     EXPECT_EQ(Count(err.output, missing), 1u) << err.output;
-    if (std::string(format) == "text") EXPECT_EQ(Count(out.output, missing), 0u) << out.output;
+    if (std::string(format) == "text") {
+      EXPECT_EQ(Count(out.output, missing), 0u) << out.output;
+    }
     for (const char* quiet : {" --no-summary", " -q"}) {
       RunResult silent = RunVorlexTmplStderr(arguments + quiet);
       EXPECT_EQ(silent.output.find("summary:"), std::string::npos) << quiet << silent.output;
@@ -163,9 +164,9 @@ TEST_F(CliBatchTest, FilesFromAListOneALineOrNulSeparated) {
   // One a line, and in TSV and text the name's bytes as they are.
   for (const char* format : {"tsv", "text"}) {
     SCOPED_TRACE(format);
-    RunResult listed = RunVorlexTmplStdout(std::string("analyze --format ") + format +
-                                           " --files-from " +
-                                           ShellQuoted(installation_.Path("lines.list")));
+    RunResult listed =
+        RunVorlexTmplStdout(std::string("analyze --format ") + format + " --files-from " +
+                            ShellQuoted(installation_.Path("lines.list")));
     ASSERT_EQ(listed.exit_code, 0) << listed.output;
     EXPECT_NE(listed.output.find(installation_.Path("caf\xE9.txt")), std::string::npos)
         << listed.output;
@@ -183,11 +184,10 @@ TEST_F(CliBatchTest, FoldersRecursivelyWithGlobs) {
   RunResult result =
       RunVorlexTmplStdout("analyze --format tsv -r --glob '*.txt' " + ShellQuoted(top));
   ASSERT_EQ(result.exit_code, 0) << result.output;
-  EXPECT_EQ(result.output,
-            "file\tstatus\ttemplate\tdirection\ttied\tadvice\tmessage\n" + top +
-                "/b-law.txt\tchosen\tLAW\ten-ru\t\t\t\n" + top +
-                "/deep/a-med.txt\tchosen\tMED\ten-ru\t\t\t\n" + top +
-                "/deep/er/c-law.txt\tchosen\tLAW\tru-en\t\t\t\n");
+  EXPECT_EQ(result.output, "file\tstatus\ttemplate\tdirection\ttied\tadvice\tmessage\n" + top +
+                               "/b-law.txt\tchosen\tLAW\ten-ru\t\t\t\n" + top +
+                               "/deep/a-med.txt\tchosen\tMED\ten-ru\t\t\t\n" + top +
+                               "/deep/er/c-law.txt\tchosen\tLAW\tru-en\t\t\t\n");
   RunResult refused = RunVorlexTmplStderr("analyze " + ShellQuoted(top));
   EXPECT_EQ(refused.exit_code, 2);
   EXPECT_NE(refused.output.find("give -r"), std::string::npos) << refused.output;
@@ -264,7 +264,8 @@ TEST(CliMixedBatchTest, EnglishAndRussianSamplesWithoutDir) {
   ASSERT_GE(mixed.size(), 20u);
   for (const char* kind : {"auto", "semi"}) {
     SCOPED_TRACE(kind);
-    RunResult result = RunVorlexTmplStdout(std::string("analyze --json -j 3 --kind ") + kind + files);
+    RunResult result =
+        RunVorlexTmplStdout(std::string("analyze --json -j 3 --kind ") + kind + files);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     std::vector<JsonValue> lines = JsonLines(result.output);
     ASSERT_EQ(lines.size(), mixed.size()) << result.output;

@@ -12,9 +12,9 @@
 namespace {
 
 constexpr const char* kCommands[] = {
-    "install",       "components",    "regsvr",        "compile",    "dump",
-    "store import",  "store export",  "infofile build", "infofile dump", "directions",
-    "templates",     "analyze",       "adjust",        "setup",      "keywords",
+    "install",      "components",   "regsvr",         "compile",       "dump",
+    "store import", "store export", "infofile build", "infofile dump", "directions",
+    "templates",    "analyze",      "adjust",         "setup",         "keywords",
 };
 
 TEST(CliHelpTest, EveryCommandHasHelp) {

@@ -1,10 +1,9 @@
 // Options that the analyzer commands share: --kind, --dir and --client.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "tools/vorlex_tmpl/batch/analyzer_session.h"
 

@@ -20,33 +20,57 @@ struct Language {
 
 const std::vector<Language>& Languages() {
   static const std::vector<Language> languages = {
-      {"en", "English", Script::kLatin, {"english", "английский"},
-       {"the", "of", "and", "to", "in", "is", "that", "for", "it", "with", "as", "was", "on",
-        "are", "by", "this", "be", "at", "from", "which", "have", "an", "or", "not", "were",
-        "has", "its", "their", "after", "who"}},
-      {"de", "German", Script::kLatin, {"german", "deutsch", "немецкий"},
-       {"der", "die", "und", "den", "von", "zu", "das", "mit", "sich", "des", "auf", "für",
-        "ist", "im", "dem", "nicht", "ein", "eine", "als", "auch", "werden", "aus", "hat",
-        "dass", "wird", "bei", "nach"}},
-      {"fr", "French", Script::kLatin, {"french", "français", "французский"},
-       {"le", "la", "les", "des", "et", "un", "une", "du", "est", "que", "qui", "dans", "pour",
-        "pas", "sur", "au", "par", "plus", "ne", "avec", "il", "sont", "aux", "cette"}},
-      {"es", "Spanish", Script::kLatin, {"spanish", "español", "испанский"},
-       {"el", "la", "que", "y", "los", "del", "se", "las", "por", "para", "con", "una", "su",
-        "al", "es", "lo", "como", "más", "pero", "sus", "fue", "este"}},
-      {"it", "Italian", Script::kLatin, {"italian", "italiano", "итальянский"},
-       {"il", "di", "che", "e", "per", "del", "non", "è", "una", "della", "sono", "con", "si",
-        "da", "dei", "nel", "alla", "gli", "anche", "delle"}},
-      {"ru", "Russian", Script::kCyrillic, {"russian", "русский"},
-       {"и", "в", "не", "на", "что", "с", "по", "как", "а", "к", "это", "из", "у", "за", "от",
-        "о", "для", "но", "его", "же", "при", "был", "или", "так", "было", "она", "они", "то",
-        "все", "только", "после"}},
-      {"uk", "Ukrainian", Script::kCyrillic, {"ukrainian", "украинский", "українська"},
-       {"і", "в", "у", "на", "що", "не", "з", "до", "як", "та", "це", "за", "від", "про",
-        "для", "але", "його", "він", "вона", "є", "й", "при", "був", "які", "також"}},
-      {"bg", "Bulgarian", Script::kCyrillic, {"bulgarian", "болгарский", "български"},
-       {"и", "на", "да", "в", "се", "с", "за", "не", "от", "че", "е", "по", "са", "към",
-        "като", "това", "но", "му", "ще", "си", "беше"}},
+      {"en",
+       "English",
+       Script::kLatin,
+       {"english", "английский"},
+       {"the",  "of",  "and", "to",  "in",   "is",   "that", "for",   "it",    "with",
+        "as",   "was", "on",  "are", "by",   "this", "be",   "at",    "from",  "which",
+        "have", "an",  "or",  "not", "were", "has",  "its",  "their", "after", "who"}},
+      {"de",
+       "German",
+       Script::kLatin,
+       {"german", "deutsch", "немецкий"},
+       {"der", "die",  "und",    "den", "von", "zu",   "das",   "mit", "sich",
+        "des", "auf",  "für",    "ist", "im",  "dem",  "nicht", "ein", "eine",
+        "als", "auch", "werden", "aus", "hat", "dass", "wird",  "bei", "nach"}},
+      {"fr",
+       "French",
+       Script::kLatin,
+       {"french", "français", "французский"},
+       {"le",   "la",  "les", "des", "et",  "un",   "une", "du",   "est", "que",  "qui", "dans",
+        "pour", "pas", "sur", "au",  "par", "plus", "ne",  "avec", "il",  "sont", "aux", "cette"}},
+      {"es",
+       "Spanish",
+       Script::kLatin,
+       {"spanish", "español", "испанский"},
+       {"el",  "la", "que", "y",  "los", "del",  "se",  "las",  "por", "para", "con",
+        "una", "su", "al",  "es", "lo",  "como", "más", "pero", "sus", "fue",  "este"}},
+      {"it",
+       "Italian",
+       Script::kLatin,
+       {"italian", "italiano", "итальянский"},
+       {"il",   "di",  "che", "e",  "per", "del", "non",  "è",   "una",   "della",
+        "sono", "con", "si",  "da", "dei", "nel", "alla", "gli", "anche", "delle"}},
+      {"ru",
+       "Russian",
+       Script::kCyrillic,
+       {"russian", "русский"},
+       {"и",   "в",   "не",   "на",  "что", "с",   "по",  "как",    "а",    "к",   "это",
+        "из",  "у",   "за",   "от",  "о",   "для", "но",  "его",    "же",   "при", "был",
+        "или", "так", "было", "она", "они", "то",  "все", "только", "после"}},
+      {"uk",
+       "Ukrainian",
+       Script::kCyrillic,
+       {"ukrainian", "украинский", "українська"},
+       {"і",   "в",   "у",   "на",   "що",  "не",   "з", "до", "як",  "та",  "це",  "за",   "від",
+        "про", "для", "але", "його", "він", "вона", "є", "й",  "при", "був", "які", "також"}},
+      {"bg",
+       "Bulgarian",
+       Script::kCyrillic,
+       {"bulgarian", "болгарский", "български"},
+       {"и",  "на", "да",  "в",    "се",   "с",  "за", "не", "от", "че",  "е",
+        "по", "са", "към", "като", "това", "но", "му", "ще", "си", "беше"}},
   };
   return languages;
 }
@@ -61,7 +85,11 @@ const Language* FindLanguage(std::string_view code) {
 // skipped as U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t* i) {
   const unsigned char lead = static_cast<unsigned char>(text[*i]);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  int length = lead < 0x80         ? 1
+               : (lead >> 5) == 6  ? 2
+               : (lead >> 4) == 14 ? 3
+               : (lead >> 3) == 30 ? 4
+                                   : 0;
   if (length == 0 || *i + length > text.size()) {
     ++*i;
     return 0xFFFD;
@@ -98,7 +126,8 @@ void AppendUtf8(char32_t c, std::string* out) {
 }
 
 Script ScriptOf(char32_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+      (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
     return Script::kLatin;
   if (c >= 0x400 && c <= 0x4FF) return Script::kCyrillic;
   return Script::kNone;
@@ -234,7 +263,8 @@ DirectionDetection DetectDirection(const StoreContent& store, std::string_view u
   }
   if (named.empty()) {
     detection.direction = store.directions.empty() ? nullptr : &store.directions.front();
-    if (detection.direction == nullptr) detection.why_none = "the template store holds no directions";
+    if (detection.direction == nullptr)
+      detection.why_none = "the template store holds no directions";
     return detection;
   }
   auto direction_of = [&](const std::string& code) -> const StoreDirection* {

@@ -5,7 +5,7 @@
 AnalyzerKind StoredAnalyzerKind(const std::string& client) {
   const auto stored = ReadRegistryText(HKEY_CURRENT_USER, kAnalyzerKindKey, client);
   return stored && *stored == AnalyzerKindName(AnalyzerKind::kSemi) ? AnalyzerKind::kSemi
-                                                                     : AnalyzerKind::kAuto;
+                                                                    : AnalyzerKind::kAuto;
 }
 
 bool StoreAnalyzerKind(const std::string& client, AnalyzerKind kind, std::string* error) {

@@ -9,7 +9,8 @@
 
 #include "tools/vorlex_tmpl/batch/analyzer_session.h"
 
-inline constexpr char kAnalyzerKindKey[] = "Software\\Kestrelon\\Vorlex 5\\vorlex-tmpl\\AnalyzerKind";
+inline constexpr char kAnalyzerKindKey[] =
+    "Software\\Kestrelon\\Vorlex 5\\vorlex-tmpl\\AnalyzerKind";
 
 // The stored kind of `client`; automatic when none (or no valid one) is stored.
 AnalyzerKind StoredAnalyzerKind(const std::string& client);

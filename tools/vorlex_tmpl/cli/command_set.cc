@@ -82,28 +82,25 @@ CLI::App* CommandSet::AddGroup(const std::string& name, const std::string& summa
 
 void CommandSet::AddHelpCommand() {
   auto words = std::make_shared<std::vector<std::string>>();
-  CLI::App* help = Add("help", "describe the program or a command (help COMMAND)", "",
-                       [this, words]() {
-                         CLI::App* command = &app_;
-                         std::string path = app_.get_name();
-                         for (const std::string& word : *words) {
-                           try {
-                             command = command->get_subcommand(word);
-                           } catch (const CLI::OptionNotFound&) {
-                             const std::string before =
-                                 path == app_.get_name()
-                                     ? ""
-                                     : path.substr(app_.get_name().size() + 1) + " ";
-                             return UsageError("help: there is no command \"" + before + word +
-                                               "\"; `vorlex-tmpl --help` lists them");
-                           }
-                           path += " " + word;
-                         }
-                         // The formatter itself: help() would describe the help command.
-                         std::cout << command->get_formatter()->make_help(
-                             command, path, CLI::AppFormatMode::Normal);
-                         return static_cast<int>(kExitOk);
-                       });
+  CLI::App* help =
+      Add("help", "describe the program or a command (help COMMAND)", "", [this, words]() {
+        CLI::App* command = &app_;
+        std::string path = app_.get_name();
+        for (const std::string& word : *words) {
+          try {
+            command = command->get_subcommand(word);
+          } catch (const CLI::OptionNotFound&) {
+            const std::string before =
+                path == app_.get_name() ? "" : path.substr(app_.get_name().size() + 1) + " ";
+            return UsageError("help: there is no command \"" + before + word +
+                              "\"; `vorlex-tmpl --help` lists them");
+          }
+          path += " " + word;
+        }
+        // The formatter itself: help() would describe the help command.
+        std::cout << command->get_formatter()->make_help(command, path, CLI::AppFormatMode::Normal);
+        return static_cast<int>(kExitOk);
+      });
   help->add_option("COMMAND", *words, "a command, and a subcommand for store and infofile");
 }
 
@@ -122,7 +119,8 @@ int CommandSet::Run(int argc, char** argv) {
     std::string what = error.what();
     const std::vector<std::string> rest = app_.remaining(true);
     // A group without its subcommand: name the ones it has.
-    if (dynamic_cast<const CLI::RequiredError*>(&error) && reached->get_require_subcommand_min() > 0) {
+    if (dynamic_cast<const CLI::RequiredError*>(&error) &&
+        reached->get_require_subcommand_min() > 0) {
       what = "name one of:";
       for (const CLI::App* sub : reached->get_subcommands([](const CLI::App*) { return true; }))
         what += " " + sub->get_name();
@@ -131,9 +129,8 @@ int CommandSet::Run(int argc, char** argv) {
       // A missing argument is found before the words that are wrong.
       what = "not expected: " + rest.front() + "; and " + what;
     }
-    const std::string command = path.size() > app_.get_name().size()
-                                    ? path.substr(app_.get_name().size() + 1) + ": "
-                                    : "";
+    const std::string command =
+        path.size() > app_.get_name().size() ? path.substr(app_.get_name().size() + 1) + ": " : "";
     return UsageError(command + what + " (`" + path + " --help` describes it)");
   }
   SetQuiet(quiet_);
@@ -142,6 +139,7 @@ int CommandSet::Run(int argc, char** argv) {
   std::string path;
   const CLI::App* command = DeepestCommand(app_, &path);
   auto action = actions_.find(command);
-  if (action == actions_.end()) return UsageError("name a command; `vorlex-tmpl --help` lists them");
+  if (action == actions_.end())
+    return UsageError("name a command; `vorlex-tmpl --help` lists them");
   return action->second();
 }

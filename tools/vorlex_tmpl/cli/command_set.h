@@ -8,11 +8,10 @@
 // and exit code 2.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <functional>
 #include <map>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 class CommandSet {
  public:

@@ -124,9 +124,8 @@ int RunAdjust(const AdjustOptions& options) {
 
 void AddAdjustCommand(CommandSet& commands) {
   auto options = std::make_shared<AdjustOptions>();
-  CLI::App* command =
-      commands.Add("adjust", "adapt a translation document (JSON) to a text", kDetails,
-                   [options] { return RunAdjust(*options); });
+  CLI::App* command = commands.Add("adjust", "adapt a translation document (JSON) to a text",
+                                   kDetails, [options] { return RunAdjust(*options); });
   command->add_option("--document", options->document_path, "the translation document")
       ->type_name("FILE.json")
       ->required();

@@ -95,20 +95,21 @@ bool PrepareDirection(const AnalyzeOptions& options, AnalyzerKind kind, Directio
   const StoreDirection& direction = *run->direction;
   if (!DirectionHasTemplates(direction, error)) return false;
   if (kind == AnalyzerKind::kSemi &&
-      std::none_of(direction.templates.begin(), direction.templates.end(),
-                   [](const StoreTemplate& item) { return item.streams.count(kWordsStreamName); })) {
+      std::none_of(
+          direction.templates.begin(), direction.templates.end(),
+          [](const StoreTemplate& item) { return item.streams.count(kWordsStreamName); })) {
     PrintNote("no template of direction " + std::to_string(direction.dir_id) +
               " has a word list (\"" + kWordsStreamName +
               "\"), so the semi-automatic analyzer has nothing to match; write them with "
-              "`vorlex-tmpl keywords --dir " + std::to_string(direction.dir_id) + "`");
+              "`vorlex-tmpl keywords --dir " +
+              std::to_string(direction.dir_id) + "`");
   }
   if (kind == AnalyzerKind::kAuto || options.explain) {
     DirectionData data;
     if (kind == AnalyzerKind::kAuto && !ReadDirectionData(direction, &data, error)) return false;
-    if (options.explain &&
-        !(kind == AnalyzerKind::kAuto
-              ? run->explainer->LoadKeywordFiles(direction.dir_id, data, error)
-              : run->explainer->LoadWordLists(direction, error))) {
+    if (options.explain && !(kind == AnalyzerKind::kAuto
+                                 ? run->explainer->LoadKeywordFiles(direction.dir_id, data, error)
+                                 : run->explainer->LoadWordLists(direction, error))) {
       return false;
     }
   }
@@ -152,7 +153,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
     PrintError(error);
     return kExitInstallationError;
   }
-  const std::vector<RoutedInput> routes = RouteInputs(store, fixed, inputs, options.ansi, options.jobs);
+  const std::vector<RoutedInput> routes =
+      RouteInputs(store, fixed, inputs, options.ansi, options.jobs);
   const AnalyzerKind kind = options.choice.Kind();
   std::vector<DirectionRun> runs;
   for (auto& [direction, positions] : GroupByDirection(routes)) {
@@ -213,8 +215,9 @@ void AddAnalyzeCommand(CommandSet& commands) {
                    kDetails, [options] { return RunAnalyze(*options); });
   AddAnalyzerChoiceOptions(command, &options->choice,
                            "the direction of every text (default: found from each text)");
-  command->add_option("--default", options->default_template,
-                      "the template reported when the analyzer chooses none")
+  command
+      ->add_option("--default", options->default_template,
+                   "the template reported when the analyzer chooses none")
       ->type_name("TEMPLATE");
   command->add_flag("--ansi", options->ansi, "texts are ANSI bytes; files go by path");
   command->add_flag("--explain", options->explain, "list the keyword sets that scored");
@@ -225,18 +228,21 @@ void AddAnalyzeCommand(CommandSet& commands) {
   command->add_option("-j,--jobs", options->jobs, "workers (default: one per core)")
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u).description(""));
-  command->add_option("--files-from", options->sources.files_from,
-                      "also the files FILE lists (- for standard input)")
+  command
+      ->add_option("--files-from", options->sources.files_from,
+                   "also the files FILE lists (- for standard input)")
       ->type_name("FILE|-");
   command->add_flag("-0,--null", options->sources.nul_separated,
                     "the --files-from list separates names with NUL");
   command->add_flag("-r,--recursive", options->sources.recursive,
                     "a FOLDER stands for the files below it");
-  command->add_option("--glob", options->sources.globs,
-                      "with -r, only files whose names match (repeatable)")
+  command
+      ->add_option("--glob", options->sources.globs,
+                   "with -r, only files whose names match (repeatable)")
       ->type_name("PATTERN")
       ->allow_extra_args(false);
   command->add_flag("--no-summary", options->no_summary, "no summary after many files");
-  command->add_option("FILE", options->sources.operands, "texts: files, folders, - (standard input)")
+  command
+      ->add_option("FILE", options->sources.operands, "texts: files, folders, - (standard input)")
       ->type_name("FILE|FOLDER|-");
 }

@@ -78,7 +78,7 @@ int RunCompile(const CompileOptions& options) {
   std::string source;
   if (!ReadHostFile(source_path, &source, &error)) {
     PrintErrorf("cannot read the keyword source %s: %s", source_path.c_str(),
-                 error.c_str());
+                error.c_str());
     return kExitInstallationError;
   }
   if (options.utf8) {
@@ -86,8 +86,8 @@ int RunCompile(const CompileOptions& options) {
     std::string ansi = AnsiFromUtf8(source);
     if (Utf8FromAnsi(ansi) != source) {
       PrintErrorf("warning: %s holds characters that code page %u cannot hold; they became "
-                   "'?'",
-                   source_path.c_str(), GetACP());
+                  "'?'",
+                  source_path.c_str(), GetACP());
     }
     source = std::move(ansi);
   }
@@ -102,14 +102,14 @@ int RunCompile(const CompileOptions& options) {
   }
   if (!complete) {
     PrintErrorf("warning: %s did not compile completely: a group failed (too many lines or "
-                 "forms, an empty variant list, a word or tail longer than 255 bytes, or a "
-                 "record too large); it and every later line are left out",
-                 source_path.c_str());
+                "forms, an empty variant list, a word or tail longer than 255 bytes, or a "
+                "record too large); it and every later line are left out",
+                source_path.c_str());
   }
   if (!IsCompiledKeywordPath(output_path)) {
     PrintErrorf("warning: the engine reads %s as keyword source text, because its name does "
-                 "not end in \"bdb\"",
-                 output_path.c_str());
+                "not end in \"bdb\"",
+                output_path.c_str());
   }
   std::printf("%s: %d entries, %u ending blocks, max ending length %d -> %s (%zu bytes)\n",
               source_path.c_str(), dictionary.entry_count(), dictionary.block_count(),

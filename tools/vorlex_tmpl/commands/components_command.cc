@@ -65,7 +65,7 @@ std::vector<RegisteredClass> RegisteredClasses() {
 int RunComponents(bool json) {
   if (!std::filesystem::exists(MachineHivePath())) {
     PrintErrorf("no installation at %s: run \"vorlex-tmpl install\" first",
-                 InstallationFolder().c_str());
+                InstallationFolder().c_str());
     return kExitInstallationError;
   }
 

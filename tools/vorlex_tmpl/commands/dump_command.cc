@@ -157,8 +157,8 @@ int RunDump(const DumpOptions& options) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   if (!DecodeCompiledKeywordFile({data, bytes.size()}, &dictionary)) {
     PrintErrorf("%s is not a valid compiled keyword file (wrong magic number, cut short, or "
-                 "records that do not fit their counts); the engine would not load it",
-                 path.c_str());
+                "records that do not fit their counts); the engine would not load it",
+                path.c_str());
     return kExitInstallationError;
   }
   const DictionaryListing listing = ListDictionary(dictionary);

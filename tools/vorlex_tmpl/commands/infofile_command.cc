@@ -65,8 +65,8 @@ int Dump(const std::string& path) {
   }
   if (!accepted) {
     PrintErrorf("%s is not a valid template information file (size not a multiple of 384, "
-                 "wrong header signature or trailer code); the analyzer would not accept it",
-                 path.c_str());
+                "wrong header signature or trailer code); the analyzer would not accept it",
+                path.c_str());
     return kExitInstallationError;
   }
   return kExitOk;

@@ -48,13 +48,13 @@ bool EnsureFolderValue(const std::string& name, const std::string& wanted, bool 
   if (current && *current == wanted) return true;
   if (current && !force) {
     PrintErrorf("kept folder \"%s\" = %s (differs from %s; --force replaces it)",
-                 name.c_str(), current->c_str(), wanted.c_str());
+                name.c_str(), current->c_str(), wanted.c_str());
     return true;
   }
   LONG result = WriteRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, name, wanted);
   if (result != ERROR_SUCCESS) {
     PrintErrorf("cannot write folder \"%s\" to the machine hive %s (error %ld)",
-                 name.c_str(), MachineHivePath().c_str(), static_cast<long>(result));
+                name.c_str(), MachineHivePath().c_str(), static_cast<long>(result));
     return false;
   }
   std::printf("folder \"%s\" = %s\n", name.c_str(), wanted.c_str());
@@ -70,8 +70,8 @@ int RunInstall(const InstallOptions& options) {
   // cannot hold would be recorded with '?' and found by nothing.
   if (Utf8FromAnsi(AnsiFromUtf8(root.string())) != root.string()) {
     PrintErrorf("the installation folder %s has characters that code page %u cannot hold; "
-                 "choose another one with --root DIR (or VORLEX_HOME)",
-                 root.c_str(), GetACP());
+                "choose another one with --root DIR (or VORLEX_HOME)",
+                root.c_str(), GetACP());
     return kExitInstallationError;
   }
 
@@ -90,7 +90,7 @@ int RunInstall(const InstallOptions& options) {
   fs::create_directories(root / "TDX" / "DATA", ec);
   if (ec) {
     PrintErrorf("cannot make the installation folder %s: %s", root.c_str(),
-                 ec.message().c_str());
+                ec.message().c_str());
     return kExitInstallationError;
   }
   const std::string root_text = root.string() + "/";

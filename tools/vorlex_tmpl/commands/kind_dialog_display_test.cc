@@ -2,8 +2,6 @@
 // display): the provider of the registered libtmplbroker.so opens with the
 // client's kind selected, and the kind chosen with OK comes back and is
 // stored for the client.
-#include "tools/vorlex_tmpl/commands/kind_dialog.h"
-
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
@@ -19,6 +17,7 @@
 #include "platform/ui/modal_dialog_driver_for_testing.h"
 #include "tests/support/temp_installation.h"
 #include "tools/vorlex_tmpl/batch/kind_setting.h"
+#include "tools/vorlex_tmpl/commands/kind_dialog.h"
 
 namespace {
 
@@ -46,9 +45,8 @@ class KindDialogDisplayTest : public ::testing::Test {
       std::string error;
       ASSERT_EQ(RegisterServerLibrary(library, false, &error), S_OK) << error;
     }
-    ASSERT_EQ(CoCreateInstance(CLSID_Vorlex5TemplateAnalyzerProvider, nullptr,
-                               CLSCTX_INPROC_SERVER, IID_IVorlex5TemplateAnalyzerProvider,
-                               provider_.put_void()),
+    ASSERT_EQ(CoCreateInstance(CLSID_Vorlex5TemplateAnalyzerProvider, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IVorlex5TemplateAnalyzerProvider, provider_.put_void()),
               S_OK);
   }
   void TearDown() override {
@@ -63,9 +61,9 @@ class KindDialogDisplayTest : public ::testing::Test {
 TEST_F(KindDialogDisplayTest, OpensWithTheKindInUseAndReturnsTheOneChosen) {
   struct Case {
     const char* what;
-    const char* stored;       // stored for the client before; null: nothing
-    const char* click;        // radio button clicked; null: none
-    bool automatic_checked;   // when the dialog opened
+    const char* stored;      // stored for the client before; null: nothing
+    const char* click;       // radio button clicked; null: none
+    bool automatic_checked;  // when the dialog opened
     bool manual_checked;
     AnalyzerKind chosen;
   };
@@ -81,9 +79,9 @@ TEST_F(KindDialogDisplayTest, OpensWithTheKindInUseAndReturnsTheOneChosen) {
     const std::string client = "client " + std::to_string(++client_number);
     std::string error;
     if (c.stored != nullptr) {
-      ASSERT_TRUE(StoreAnalyzerKind(client, std::string(c.stored) == "semi" ? AnalyzerKind::kSemi
-                                                                            : AnalyzerKind::kAuto,
-                                    &error))
+      ASSERT_TRUE(StoreAnalyzerKind(
+          client, std::string(c.stored) == "semi" ? AnalyzerKind::kSemi : AnalyzerKind::kAuto,
+          &error))
           << error;
     }
     bool automatic = false, manual = false, automatic_enabled = false, ran = false;

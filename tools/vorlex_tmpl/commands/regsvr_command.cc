@@ -65,13 +65,12 @@ int RunRegsvr(const RegsvrOptions& options) {
 
 void AddRegsvrCommand(CommandSet& commands) {
   auto options = std::make_shared<RegsvrOptions>();
-  CLI::App* command = commands.Add("regsvr", "register or unregister component libraries",
-                                   kDetails, [options] {
-                                     // "/u" as the Windows tool spells it.
-                                     for (const std::string& word : options->libraries)
-                                       options->unregister |= word == "/u";
-                                     return RunRegsvr(*options);
-                                   });
+  CLI::App* command =
+      commands.Add("regsvr", "register or unregister component libraries", kDetails, [options] {
+        // "/u" as the Windows tool spells it.
+        for (const std::string& word : options->libraries) options->unregister |= word == "/u";
+        return RunRegsvr(*options);
+      });
   command->add_flag("-u,--unregister", options->unregister, "unregister instead");
   command->add_option("LIBRARY", options->libraries, "component libraries")->required();
 }

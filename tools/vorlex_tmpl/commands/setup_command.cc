@@ -88,9 +88,8 @@ int RunKeywords(const KeywordsOptions& options) {
 
 void AddSetupCommand(CommandSet& commands) {
   auto client = std::make_shared<std::string>("vorlex-tmpl");
-  CLI::App* command =
-      commands.Add("setup", "choose the analyzer kind in the provider's dialog", kSetupDetails,
-                   [client] { return RunSetup(*client); });
+  CLI::App* command = commands.Add("setup", "choose the analyzer kind in the provider's dialog",
+                                   kSetupDetails, [client] { return RunSetup(*client); });
   command->add_option("--client", *client, "the client the kind is chosen for")->type_name("NAME");
 }
 

@@ -36,7 +36,7 @@ int Import(const std::string& path) {
   StoreContent content;
   if (!StoreContentFromJson(json, &content, &error)) {
     PrintErrorf("%s:%s; nothing was imported", path.c_str(),
-                 error.c_str() + (error.rfind("line ", 0) == 0 ? 5 : 0));
+                error.c_str() + (error.rfind("line ", 0) == 0 ? 5 : 0));
     return kExitInstallationError;
   }
   const std::string store = TemplateStorePath();

@@ -48,7 +48,7 @@ bool WriteDataFile(const PlannedFile& planned) {
   std::string error;
   if (ec || !WriteHostFile(planned.host_path, planned.file->bytes, &error)) {
     PrintErrorf("cannot write %s: %s", planned.host_path.c_str(),
-                 ec ? ec.message().c_str() : error.c_str());
+                ec ? ec.message().c_str() : error.c_str());
     return false;
   }
   return true;
@@ -62,7 +62,7 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   const StoreStatus read = ReadStoreContent(store_path, &current);
   if (read == StoreStatus::kIoError) {
     PrintErrorf("cannot read the template store %s: %s", store_path.c_str(),
-                 StoreStatusText(read));
+                StoreStatusText(read));
     return kExitInstallationError;
   }
   const bool store_same = read == StoreStatus::kOk && current == demo.store;
@@ -78,8 +78,8 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   if (!store_same && !store_free) {
     ++conflicts;
     PrintErrorf(
-        "the template store %s %s", store_path.c_str(),
-        read == StoreStatus::kDamaged ? "is damaged" : "holds content that differs from the demo");
+                "the template store %s %s", store_path.c_str(),
+                read == StoreStatus::kDamaged ? "is damaged" : "holds content that differs from the demo");
   }
   for (const PlannedFile& planned : files) {
     if (planned.existing != Existing::kDifferent) continue;
@@ -88,8 +88,8 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   }
   if (conflicts > 0 && !force) {
     PrintErrorf("nothing of the demo was installed: the %d item%s above would be overwritten; "
-                 "run again with --force to replace %s with the demo",
-                 conflicts, conflicts == 1 ? "" : "s", conflicts == 1 ? "it" : "them");
+                "run again with --force to replace %s with the demo",
+                conflicts, conflicts == 1 ? "" : "s", conflicts == 1 ? "it" : "them");
     return kExitInstallationError;
   }
 
@@ -108,7 +108,7 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
       fs::rename(store_path, aside, ec);
       if (ec) {
         PrintErrorf("cannot move the damaged store aside to %s: %s", aside.c_str(),
-                     ec.message().c_str());
+                    ec.message().c_str());
         return kExitInstallationError;
       }
       std::printf("moved the damaged store to %s\n", aside.c_str());
@@ -116,7 +116,7 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
     const StoreStatus written = WriteStoreContent(store_path, demo.store);
     if (written != StoreStatus::kOk) {
       PrintErrorf("cannot write the template store %s: %s", store_path.c_str(),
-                   StoreStatusText(written));
+                  StoreStatusText(written));
       return kExitInstallationError;
     }
     std::printf("demo store written: %zu directions, %zu templates\n", demo.store.directions.size(),

@@ -4,9 +4,7 @@
 
 namespace {
 
-std::string Shown(const std::string& ansi) {
-  return ansi.empty() ? "(none)" : Utf8FromAnsi(ansi);
-}
+std::string Shown(const std::string& ansi) { return ansi.empty() ? "(none)" : Utf8FromAnsi(ansi); }
 
 // The position (from 1) of the first dictionary called `name`, 0 if none.
 std::size_t PositionOf(const std::vector<DocumentDictionary>& list, const std::string& name) {
@@ -38,10 +36,12 @@ std::vector<std::string> DocumentChanges(const TranslationDocumentContent& befor
                         std::to_string(i + 1));
     }
     if (before.dictionaries[was - 1].enabled != now.enabled)
-      changes.push_back(std::string(now.enabled ? "switched on " : "switched off ") + Shown(now.name));
+      changes.push_back(std::string(now.enabled ? "switched on " : "switched off ") +
+                        Shown(now.name));
   }
   for (const DocumentDictionary& old : before.dictionaries) {
-    if (PositionOf(after.dictionaries, old.name) == 0) changes.push_back("removed " + Shown(old.name));
+    if (PositionOf(after.dictionaries, old.name) == 0)
+      changes.push_back("removed " + Shown(old.name));
   }
   return changes;
 }

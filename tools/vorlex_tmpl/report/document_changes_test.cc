@@ -19,11 +19,14 @@ TEST(DocumentChangesTest, TellsTemplateMovesAndSwitches) {
   };
   const Case cases[] = {
       {"nothing", before, {}},
-      {"to the front and on", Document("", {{"LAW", true}, {"MED", true}, {"FIN", false}}),
+      {"to the front and on",
+       Document("", {{"LAW", true}, {"MED", true}, {"FIN", false}}),
        {"moved LAW: 3 -> 1", "switched on LAW"}},
-      {"template and off", Document("LAW", {{"MED", false}, {"FIN", false}, {"LAW", false}}),
+      {"template and off",
+       Document("LAW", {{"MED", false}, {"FIN", false}, {"LAW", false}}),
        {"template: (none) -> LAW", "switched off MED"}},
-      {"added and removed", Document("", {{"MED", true}, {"TAX", false}}),
+      {"added and removed",
+       Document("", {{"MED", true}, {"TAX", false}}),
        {"added TAX at 2", "removed FIN", "removed LAW"}},
   };
   for (const Case& c : cases) {

@@ -26,7 +26,8 @@ void ResultPrinter::Deliver(std::size_t i, BatchResult result) {
 void ResultPrinter::Print(std::size_t i, const BatchResult& result) {
   const ReportedResult reported{inputs_[i].label, result, directions_[i]};
   const AnalysisStatus status = result.outcome.status;
-  const bool unreadable = status == AnalysisStatus::kInputError || status == AnalysisStatus::kFailed;
+  const bool unreadable =
+      status == AnalysisStatus::kInputError || status == AnalysisStatus::kFailed;
   std::string out;
   if (format_ == ReportFormat::kJsonLines) {
     out = ResultJsonLine(reported, explain_);
@@ -43,6 +44,7 @@ void ResultPrinter::Print(std::size_t i, const BatchResult& result) {
                                                  : result.outcome.message);
     some_unreadable_ = true;
   }
-  some_without_template_ |= status == AnalysisStatus::kNone || status == AnalysisStatus::kNoDirection;
+  some_without_template_ |=
+      status == AnalysisStatus::kNone || status == AnalysisStatus::kNoDirection;
   tally_.Add(result.outcome);
 }
