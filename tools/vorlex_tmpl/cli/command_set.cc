@@ -80,6 +80,14 @@ CLI::App* CommandSet::AddGroup(const std::string& name, const std::string& summa
   return group;
 }
 
+CLI::App* CommandSet::Find(const std::string& name) {
+  try {
+    return app_.get_subcommand(name);
+  } catch (const CLI::OptionNotFound&) {
+    return nullptr;
+  }
+}
+
 void CommandSet::AddHelpCommand() {
   auto words = std::make_shared<std::vector<std::string>>();
   CLI::App* help =

@@ -24,6 +24,9 @@ class CommandSet {
                 std::function<int()> action, CLI::App* parent = nullptr);
   // A command that only groups others ("store import", "store export").
   CLI::App* AddGroup(const std::string& name, const std::string& summary);
+  // A command added before (a group, for a subcommand another file adds:
+  // Add("recover", ..., Find("store"))); null when there is none.
+  CLI::App* Find(const std::string& name);
 
   // Parses the command line and runs the command; the exit code.
   int Run(int argc, char** argv);

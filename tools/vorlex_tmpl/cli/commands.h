@@ -1,5 +1,8 @@
 // The commands of vorlex-tmpl. Each command's file declares its options and
-// what it does in one function that adds it to the program's parser.
+// what it does in one function that adds it to the program's parser: the
+// options are members of the command's own options struct, each bound by one
+// add_option or add_flag line; a new command is one more such function,
+// declared here and called from main.cc.
 #pragma once
 
 #include "tools/vorlex_tmpl/cli/command_set.h"
