@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libhyperscan-dev
           libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev xvfb xauth)
+# The command-line parser.
+packages+=(libcli11-dev)
 # Document text extraction: XML and HTML, ZIP archives, PDF, encoding detection.
 packages+=(libxml2-dev libzip-dev libpoppler-cpp-dev libuchardet-dev)
 # The JSON library.

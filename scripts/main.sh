@@ -10,8 +10,9 @@ tool="$top/build/bin/vorlex-tmpl"
 "$tool" install --demo
 "$tool" components
 "$tool" directions
+# English and Russian samples in one batch: each text goes to the direction
+# of its own language.
 for kind in auto semi; do
-  "$tool" analyze --kind "$kind" --dir 1 "$top"/data/en-ru/samples/*.txt
-  "$tool" analyze --kind "$kind" --dir 2 "$top"/data/ru-en/samples/*.txt
+  "$tool" analyze --kind "$kind" "$top"/data/en-ru/samples/*.txt "$top"/data/ru-en/samples/*.txt
 done
-"$tool" analyze --explain --dir 1 "$top/data/en-ru/samples/law_contract_dispute.txt"
+"$tool" analyze --explain "$top/data/en-ru/samples/law_contract_dispute.txt"

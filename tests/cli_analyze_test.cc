@@ -235,9 +235,9 @@ TEST_F(CliAnalyzeTest, ExitCodesAndMessages) {
       {"a missing file among good ones", Sample("en-ru", "law.txt") + " no-such-file.txt", 3,
        "cannot read no-such-file.txt"},
       {"an unknown direction", "--dir 9 " + ShellQuoted(plain), 3, "no direction \"9\""},
-      {"an unknown kind", "--kind smart " + ShellQuoted(plain), 2, "--kind is auto or semi"},
+      {"an unknown kind", "--kind smart " + ShellQuoted(plain), 2, "--kind: is auto|semi, not \"smart\""},
       {"no file", "--json", 2, "name the files"},
-      {"a bad worker count", "-j 0 " + ShellQuoted(plain), 2, "-j needs"},
+      {"a bad worker count", "-j 0 " + ShellQuoted(plain), 2, "--jobs: Value 0 not in range"},
       {"standard input twice", "- -", 2, "only once"},
       {"--ansi with a path outside the code page", "--ansi " + ShellQuoted(outside_code_page), 3,
        "cannot hold"},
@@ -247,7 +247,7 @@ TEST_F(CliAnalyzeTest, ExitCodesAndMessages) {
       // Initialize takes no direction for the name an analyzer starts with.
       {"an empty client name", "--client '' " + Sample("en-ru", "law.txt"), 0, "template LAW"},
       {"a worker count attached to -j", "-j2 " + Sample("en-ru", "law.txt"), 0, "template LAW"},
-      {"a bad worker count attached to -j", "-j0 " + ShellQuoted(plain), 2, "-j needs"},
+      {"a bad worker count attached to -j", "-j0 " + ShellQuoted(plain), 2, "not in range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -407,14 +407,20 @@ TEST_F(CliAnalyzeTest, DirectionsAndTemplatesAsJson) {
   EXPECT_EQ(*items[0].Find("words")->Integer(), 4);
 }
 
-TEST_F(CliAnalyzeTest, DialogsWithoutADisplayAreCancelled) {
-  RunResult setup =
-      RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(VORLEX_TMPL_PATH) + " setup");
-  EXPECT_EQ(setup.exit_code, 1) << setup.output;
-  EXPECT_NE(setup.output.find("no kind chosen"), std::string::npos) << setup.output;
-  RunResult keywords = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                  std::string(VORLEX_TMPL_PATH) + " keywords --dir ru-en");
-  EXPECT_EQ(keywords.exit_code, 0) << keywords.output;
+// Without a display the dialogs are not shown, and that is not a cancel.
+TEST_F(CliAnalyzeTest, DialogsWithoutADisplayAreAnError) {
+  // None named, and one named that no server serves.
+  for (const char* environment :
+       {"env -u DISPLAY -u WAYLAND_DISPLAY ", "env -u WAYLAND_DISPLAY DISPLAY=:4711 "}) {
+    for (const char* command : {"setup", "keywords --dir ru-en"}) {
+      SCOPED_TRACE(std::string(environment) + command);
+      RunResult result =
+          RunCommand(environment + std::string(VORLEX_TMPL_PATH) + " " + command);
+      EXPECT_EQ(result.exit_code, 3) << result.output;
+      EXPECT_NE(result.output.find("vorlex-tmpl: no display"), std::string::npos)
+          << result.output;
+    }
+  }
 }
 
 }  // namespace

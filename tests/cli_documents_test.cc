@@ -183,7 +183,7 @@ TEST_F(CliDocumentsTest, BadInputIsAnInputErrorWithItsReason) {
 
   RunResult unknown = RunVorlexTmpl("analyze --format-in rtf " + Fixture("law.txt"));
   EXPECT_EQ(unknown.exit_code, 2) << unknown.output;
-  EXPECT_NE(unknown.output.find("--format-in needs one of text, html"), std::string::npos) << unknown.output;
+  EXPECT_NE(unknown.output.find("needs one of text, html"), std::string::npos) << unknown.output;
 }
 
 TEST_F(CliDocumentsTest, ExplainNamesWhatTheFileWasReadAs) {

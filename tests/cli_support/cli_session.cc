@@ -10,6 +10,14 @@ RunResult RunVorlexTmpl(const std::string& arguments) {
   return RunCommand(std::string(VORLEX_TMPL_PATH) + " " + arguments);
 }
 
+RunResult RunVorlexTmplStdout(const std::string& arguments) {
+  return RunCommand("{ " + std::string(VORLEX_TMPL_PATH) + " " + arguments + " 2>/dev/null; }");
+}
+
+RunResult RunVorlexTmplStderr(const std::string& arguments) {
+  return RunCommand("{ " + std::string(VORLEX_TMPL_PATH) + " " + arguments + " 2>&1 >/dev/null; }");
+}
+
 std::string ShellQuoted(const std::string& word) {
   std::string quoted = "'";
   for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

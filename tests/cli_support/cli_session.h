@@ -11,6 +11,9 @@
 
 // Runs "vorlex-tmpl ARGUMENTS" (a shell command line: quote what needs it).
 RunResult RunVorlexTmpl(const std::string& arguments);
+// The same with only standard output, or only standard error, collected.
+RunResult RunVorlexTmplStdout(const std::string& arguments);
+RunResult RunVorlexTmplStderr(const std::string& arguments);
 
 // A word for a shell command line: in single quotes, with any single quote
 // in it escaped.

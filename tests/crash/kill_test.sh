@@ -130,7 +130,11 @@ for ((i = 0; i < total; i += step)); do
   again=$?
   rm -rf "$SCRATCH/seen"
   observe "$SCRATCH/seen"
-  if [ "$again" -ne 0 ] || ! diff -rq "$SCRATCH/new" "$SCRATCH/seen" >/dev/null; then
+  # adjust answers 1 when the document already holds the change.
+  completed=0
+  [ "$scenario" = adjust ] && [ "$again" -eq 1 ] && completed=1
+  if { [ "$again" -ne 0 ] && [ "$completed" -eq 0 ]; } ||
+     ! diff -rq "$SCRATCH/new" "$SCRATCH/seen" >/dev/null; then
     unfinished=$((unfinished + 1))
     echo "killed at $point: running the command again (exit $again) did not complete it" >&2
   fi

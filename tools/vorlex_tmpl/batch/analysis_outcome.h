@@ -10,9 +10,10 @@ enum class AnalysisStatus {
   kNone,        // it chose none and there is no default
   kInputError,  // the text could not be read
   kFailed,      // the analyzer reported a failure
+  kNoDirection, // no direction of the store takes the text's language
 };
 
-// "chosen", "default", "none", "input-error", "failed".
+// "chosen", "default", "none", "input-error", "failed", "no-direction".
 const char* AnalysisStatusName(AnalysisStatus status);
 
 // Names are UTF-8.
@@ -21,5 +22,5 @@ struct AnalysisOutcome {
   std::string template_name;
   std::vector<std::string> tied;
   std::vector<std::string> advice;
-  std::string message;  // what went wrong, for kInputError and kFailed
+  std::string message;  // what went wrong, for kInputError, kFailed and kNoDirection
 };

@@ -7,24 +7,30 @@
 #include "platform/codepage/codepage.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
 
-bool ParseDocumentOptions(const ParsedArguments& parsed, DocumentTextOptions* options,
-                          std::string* error) {
-  if (auto name = parsed.Value("--format-in")) {
-    options->format = DocumentFormatFromName(*name);
-    if (!options->format) {
-      *error = "--format-in needs one of " + DocumentFormatNames() + ", not \"" + *name + "\"";
-      return false;
-    }
-  }
-  options->encoding = parsed.Value("--encoding").value_or("");
-  return true;
+void AddDocumentOptions(CLI::App* command, DocumentTextOptions* options) {
+  command
+      ->add_option_function<std::string>(
+          "--format-in",
+          [options](const std::string& name) {
+            options->format = DocumentFormatFromName(name);
+            if (!options->format) {
+              throw CLI::ValidationError("--format-in", "needs one of " + DocumentFormatNames() +
+                                                            ", not \"" + name + "\"");
+            }
+          },
+          "read every file as this format (default: found from its content)")
+      ->type_name("FORMAT");
+  command
+      ->add_option("--encoding", options->encoding,
+                   "the encoding of text, HTML and PO files (an iconv name; default: detected)")
+      ->type_name("NAME");
 }
 
-std::string DocumentOptionsUsage() {
-  return "  The format of each file (" + DocumentFormatNames() +
+std::string DocumentOptionsHelp() {
+  return "The format of each file (" + DocumentFormatNames() +
          ") is found from its content; --format-in NAME reads every file as NAME.\n"
-         "  Text is UTF-8, UTF-16 or a single-byte encoding, detected; --encoding NAME\n"
-         "  (an iconv name such as windows-1251) names it.\n";
+         "Text is UTF-8, UTF-16 or a single-byte encoding, detected; --encoding NAME\n"
+         "(an iconv name such as windows-1251) names it.\n";
 }
 
 bool ReadDocumentFile(const std::string& path, std::string* bytes, std::string* error) {

@@ -7,14 +7,13 @@
 #include <string_view>
 
 #include "document_text/document_text.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/command_set.h"
 
-// The options --format-in NAME and --encoding NAME; false with *error for a
-// format no reader has.
-bool ParseDocumentOptions(const ParsedArguments& parsed, DocumentTextOptions* options,
-                          std::string* error);
-// The usage lines of those options.
-std::string DocumentOptionsUsage();
+// Adds --format-in NAME and --encoding NAME to `command`, bound to *options
+// (which must outlive the parse); a format no reader has is a usage error.
+void AddDocumentOptions(CLI::App* command, DocumentTextOptions* options);
+// What those options do, for a command's help.
+std::string DocumentOptionsHelp();
 
 // The bytes of the file at `path`, its size checked against what a document
 // may have before it is read; false with *error ("no such file", ...).

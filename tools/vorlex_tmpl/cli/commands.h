@@ -1,34 +1,23 @@
-// The subcommands of vorlex-tmpl. Each takes the words after its name and
-// returns an ExitCode (command_line.h).
+// The commands of vorlex-tmpl. Each command's file declares its options and
+// what it does in one function that adds it to the program's parser: the
+// options are members of the command's own options struct, each bound by one
+// add_option or add_flag line; a new command is one more such function,
+// declared here and called from main.cc.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
+#include "tools/vorlex_tmpl/cli/command_set.h"
+#include "tools/vorlex_tmpl/cli/exit_codes.h"
 
-#include "tools/vorlex_tmpl/cli/command_line.h"
-
-int RunInstall(const std::vector<std::string>& args);
-int RunComponents(const std::vector<std::string>& args);
-int RunRegsvr(const std::vector<std::string>& args);
-int RunCompile(const std::vector<std::string>& args);
-int RunDump(const std::vector<std::string>& args);
-int RunStore(const std::vector<std::string>& args);
-int RunInfofile(const std::vector<std::string>& args);
-int RunDirections(const std::vector<std::string>& args);
-int RunTemplates(const std::vector<std::string>& args);
-int RunAnalyze(const std::vector<std::string>& args);
-int RunAdjust(const std::vector<std::string>& args);
-int RunSetup(const std::vector<std::string>& args);
-int RunKeywords(const std::vector<std::string>& args);
-
-// Points the process at the installation that --root names (VORLEX_HOME),
-// so that the registry and every path below use it.
-void UseInstallationRoot(const std::string& root);
-
-// The start of a command that takes options only: parses `args`, prints
-// `usage` to standard output on --help (kExitOk) or to standard error on a
-// usage error or a positional word (kExitUsage), and applies --root. A
-// negative result means go on with *parsed; else it is the exit code.
-int ParseOptionsOnly(const std::vector<std::string>& args, const OptionSpec& known,
-                     const char* usage, std::optional<ParsedArguments>* parsed);
+void AddInstallCommand(CommandSet& commands);
+void AddComponentsCommand(CommandSet& commands);
+void AddRegsvrCommand(CommandSet& commands);
+void AddCompileCommand(CommandSet& commands);
+void AddDumpCommand(CommandSet& commands);
+void AddStoreCommands(CommandSet& commands);
+void AddInfofileCommands(CommandSet& commands);
+void AddDirectionsCommand(CommandSet& commands);
+void AddTemplatesCommand(CommandSet& commands);
+void AddAnalyzeCommand(CommandSet& commands);
+void AddAdjustCommand(CommandSet& commands);
+void AddSetupCommand(CommandSet& commands);
+void AddKeywordsCommand(CommandSet& commands);

@@ -1,10 +1,10 @@
 // Runs the built vorlex-tmpl program against a temporary installation.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "folders/product_registry.h"
 #include "platform/com/co_create.h"

@@ -3,191 +3,252 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tools/vorlex_tmpl/report/analysis_report.h"
 #include "tools/vorlex_tmpl/batch/analyzer_options.h"
 #include "tools/vorlex_tmpl/batch/batch_analysis.h"
-#include "tools/vorlex_tmpl/batch/document_input.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
-#include "tools/vorlex_tmpl/cli/commands.h"
-#include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
+#include "tools/vorlex_tmpl/batch/direction_routing.h"
+#include "tools/vorlex_tmpl/batch/document_input.h"
+#include "tools/vorlex_tmpl/batch/input_collection.h"
+#include "tools/vorlex_tmpl/cli/commands.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
+#include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/data/direction_data.h"
+#include "tools/vorlex_tmpl/report/analysis_report.h"
+#include "tools/vorlex_tmpl/report/result_printer.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vorlex-tmpl analyze [--kind auto|semi] [--dir DIRID|NAME] [--client NAME]\n"
-    "                           [--default TEMPLATE] [--ansi] [--explain] [--json] [-j N]\n"
-    "                           [--format-in FORMAT] [--encoding NAME] [--root DIR] FILE...|-\n"
-    "  Chooses the template of each text (a file, or standard input for -) with the\n"
-    "  automatic analyzer (--kind auto, the default) or the semi-automatic one (semi),\n"
-    "  created through the analyzer provider and initialised for the client NAME\n"
-    "  (default \"vorlex-tmpl\") and the direction DIRID or NAME (default: the template\n"
-    "  store's first; `vorlex-tmpl directions` lists them). Prints the template, the\n"
-    "  templates tied with it and the advice (recommended dictionaries). --default\n"
-    "  names the template reported when the analyzer chooses none.\n"
-    "  Each file's text is extracted (plain text, HTML, XLIFF source segments, PO\n"
-    "  msgids, DOCX, ODT, PDF) and converted to the ANSI code page; with --ansi files\n"
-    "  are taken as ANSI bytes and handed to the analyzer by path (AnalyzeFile, which\n"
-    "  reads at most the analyzer's recommended text length).\n"
-    "  --explain also lists the keyword sets that scored, with their weights and the\n"
-    "  words of the text that matched. Files are analysed by -j N workers (default:\n"
-    "  one per core), each with its own analyzer; results come in input order, then a\n"
-    "  summary of the templates chosen. --json prints one JSON object per file:\n"
-    "  {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\",\"format\",\"encoding\",\n"
-    "  \"characters\"[,\"warnings\"][,\"explain\"]},\n"
-    "  status one of chosen, default, none, input-error, failed; the summary then goes\n"
-    "  to standard error.\n"
-    "  Exit: 0 every file got a template, 1 some got none, 3 a file could not be read\n"
-    "  or the installation is not usable (the message says what to do).\n";
+constexpr char kDetails[] =
+    "Chooses the template of each text with the automatic analyzer (--kind auto) or\n"
+    "the semi-automatic one (semi; default: the kind `vorlex-tmpl setup` chose for the\n"
+    "client, else auto), created through the analyzer provider and initialised for the\n"
+    "client NAME and a direction. With --dir every text goes to that direction (a DirID,\n"
+    "a display name or a folder, as `vorlex-tmpl directions` lists them); without it\n"
+    "each text goes to the direction whose source language it is written in (found\n"
+    "from its letters and its most common words; the source language is the first\n"
+    "part of the direction's folder, \"en\" of \"en-ru\", or of its display name), and a\n"
+    "text that no direction fits is reported as no-direction. Prints the template, the\n"
+    "direction, the templates tied with it and the advice (recommended dictionaries).\n"
+    "--default names the template reported when the analyzer chooses none.\n"
+    "\n"
+    "The texts are FILEs, - (standard input), the files below FOLDERs with -r (those\n"
+    "whose names match a --glob PATTERN, when given) and the files that --files-from\n"
+    "lists (one a line, or NUL-separated with -0). Each file's text is extracted (plain\n"
+    "text, HTML, XLIFF source segments, PO msgids, DOCX, ODT, PDF) and converted to the\n"
+    "ANSI code page; with --ansi files are taken as ANSI bytes and handed to the\n"
+    "analyzer by path (AnalyzeFile, which reads at most the analyzer's recommended text\n"
+    "length). --explain also lists the keyword sets that scored, with their weights\n"
+    "and the words of the text that matched, and what each file was read as.\n"
+    "\n"
+    "Files are analysed by -j N workers (default: one per core); results come in input\n"
+    "order, on standard output, in the --format: text, tsv (columns file, status,\n"
+    "template, direction, tied, advice, message after a header line) or jsonl (JSON\n"
+    "Lines, also --json): {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\",\n"
+    "\"dir_id\",\"direction\",\"format\",\"encoding\",\"characters\"[,\"warnings\"]\n"
+    "[,\"explain\"]}, status one of chosen, default, none,\n"
+    "input-error, failed, no-direction. Messages go to standard error, and so does the\n"
+    "summary of the templates chosen after many files (not with --no-summary or -q).\n"
+    "Exit: 0 every text got a template, 1 some got none or fit no direction, 3 a text\n"
+    "could not be read or the installation is not usable (the message says what to do).\n";
 
-bool ParseJobs(const std::string& text, unsigned* jobs) {
-  unsigned value = 0;
-  const char* end = text.data() + text.size();
-  const auto parsed = std::from_chars(text.data(), end, value);
-  if (parsed.ec != std::errc() || parsed.ptr != end || value < 1 || value > 1024) return false;
-  *jobs = value;
-  return true;
+struct AnalyzeOptions {
+  AnalyzerChoice choice;
+  std::string default_template;
+  bool ansi = false;
+  bool explain = false;
+  bool json = false;
+  std::string format = "text";
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  bool no_summary = false;
+  InputSources sources;
+  DocumentTextOptions document;
+};
+
+// What one direction's analyses need, made before any text is analysed so
+// that an installation that does not work is told first.
+struct DirectionRun {
+  const StoreDirection* direction = nullptr;
+  std::vector<std::size_t> inputs;
+  std::unique_ptr<KeywordExplainer> explainer = std::make_unique<KeywordExplainer>();
+  AnalyzerSession first;
+};
+
+// --default names a template of the direction, or the analyzer would
+// report a name the store does not know.
+bool DefaultIsATemplate(const AnalyzeOptions& options, const StoreDirection& direction) {
+  if (options.default_template.empty() ||
+      std::any_of(direction.templates.begin(), direction.templates.end(),
+                  [&](const StoreTemplate& item) { return item.name == options.default_template; }))
+    return true;
+  PrintError("analyze: --default " + options.default_template + " is no template of direction " +
+             std::to_string(direction.dir_id) + " (" + direction.folder +
+             "); `vorlex-tmpl templates --dir " + std::to_string(direction.dir_id) +
+             "` lists them");
+  return false;
+}
+
+bool PrepareDirection(const AnalyzeOptions& options, AnalyzerKind kind, DirectionRun* run,
+                      std::string* error) {
+  const StoreDirection& direction = *run->direction;
+  if (!DirectionHasTemplates(direction, error)) return false;
+  if (kind == AnalyzerKind::kSemi &&
+      std::none_of(
+          direction.templates.begin(), direction.templates.end(),
+          [](const StoreTemplate& item) { return item.streams.count(kWordsStreamName); })) {
+    PrintNote("no template of direction " + std::to_string(direction.dir_id) +
+              " has a word list (\"" + kWordsStreamName +
+              "\"), so the semi-automatic analyzer has nothing to match; write them with "
+              "`vorlex-tmpl keywords --dir " +
+              std::to_string(direction.dir_id) + "`");
+  }
+  if (kind == AnalyzerKind::kAuto || options.explain) {
+    DirectionData data;
+    if (kind == AnalyzerKind::kAuto && !ReadDirectionData(direction, &data, error)) return false;
+    if (options.explain && !(kind == AnalyzerKind::kAuto
+                                 ? run->explainer->LoadKeywordFiles(direction.dir_id, data, error)
+                                 : run->explainer->LoadWordLists(direction, error))) {
+      return false;
+    }
+  }
+  return run->first.Open(kind, options.choice.client, direction.dir_id, options.default_template,
+                         error);
+}
+
+ReportFormat FormatOf(const AnalyzeOptions& options) {
+  if (options.json || options.format == "jsonl") return ReportFormat::kJsonLines;
+  return options.format == "tsv" ? ReportFormat::kTsv : ReportFormat::kText;
+}
+
+int RunAnalyze(const AnalyzeOptions& options) {
+  std::string error;
+  std::vector<BatchInput> inputs;
+  switch (CollectInputs(options.sources, &inputs, &error)) {
+    case CollectStatus::kOk:
+      break;
+    case CollectStatus::kUsageError:
+      PrintError("analyze: " + error);
+      return kExitUsage;
+    case CollectStatus::kInputError:
+      PrintError(error);
+      return kExitInstallationError;
+  }
+  if (inputs.empty()) {
+    if (options.sources.operands.empty() && !options.sources.files_from) {
+      PrintError("analyze: name the files to analyse, or - for standard input");
+      return kExitUsage;
+    }
+    PrintError("no files to analyse: the folders and lists named hold none");
+    return kExitNoResult;
+  }
+
+  StoreContent store;
+  const StoreDirection* fixed = nullptr;
+  if (!ReadInstalledStore(&store, &error) ||
+      (options.choice.dir &&
+       (fixed = ChooseDirection(store, options.choice.dir, &error)) == nullptr) ||
+      (!fixed && store.directions.empty() && !ChooseDirection(store, std::nullopt, &error))) {
+    PrintError(error);
+    return kExitInstallationError;
+  }
+  const std::vector<RoutedInput> routes =
+      RouteInputs(store, fixed, inputs, options.ansi ? nullptr : &options.document, options.jobs);
+  const AnalyzerKind kind = options.choice.Kind();
+  std::vector<DirectionRun> runs;
+  for (auto& [direction, positions] : GroupByDirection(routes)) {
+    DirectionRun& run = runs.emplace_back();
+    run.direction = direction;
+    run.inputs = std::move(positions);
+    if (!DefaultIsATemplate(options, *direction)) return kExitUsage;
+    if (!PrepareDirection(options, kind, &run, &error)) {
+      PrintError(error);
+      return kExitInstallationError;
+    }
+  }
+
+  std::vector<const StoreDirection*> directions;
+  for (const RoutedInput& route : routes) directions.push_back(route.direction);
+  ResultPrinter printer(FormatOf(options), options.explain, inputs, directions);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (routes[i].direction != nullptr) continue;
+    BatchResult none;
+    none.outcome.status = AnalysisStatus::kNoDirection;
+    none.outcome.message = routes[i].why_none;
+    printer.Deliver(i, std::move(none));
+  }
+
+  BatchOptions batch;
+  batch.raw_ansi = options.ansi;
+  batch.document = options.document;
+  batch.progress = inputs.size() > 1 && isatty(STDERR_FILENO) && !Quiet();
+  for (DirectionRun& run : runs) {
+    const StoreDirection* direction = run.direction;
+    std::vector<BatchInput> group;
+    group.reserve(run.inputs.size());
+    for (std::size_t i : run.inputs) group.push_back(inputs[i]);
+    batch.explainer = options.explain ? run.explainer.get() : nullptr;
+    auto open = [&](AnalyzerSession* session, std::string* why) {
+      return session->Open(kind, options.choice.client, direction->dir_id, options.default_template,
+                           why);
+    };
+    const std::size_t workers = std::min<std::size_t>(options.jobs, group.size());
+    RunBatch(std::move(run.first), workers, open, group, batch,
+             [&](std::size_t k, const BatchResult& result) {
+               printer.Deliver(run.inputs[k], result);
+               if (batch.progress) std::fflush(stdout);
+             });
+  }
+  std::fflush(stdout);
+  if (inputs.size() > 1 && !options.no_summary && !Quiet())
+    std::fputs(printer.tally().Summary().c_str(), stderr);
+  if (printer.some_unreadable()) return kExitInstallationError;
+  return printer.some_without_template() ? kExitNoResult : kExitOk;
 }
 
 }  // namespace
 
-int RunAnalyze(const std::vector<std::string>& args) {
-  std::string error;
-  auto parsed =
-      ParsedArguments::Parse(args,
-                             {{"--help", "--ansi", "--explain", "--json"},
-                              {"--kind", "--dir", "--client", "--default", "-j", "--root",
-                               "--format-in", "--encoding"}},
-                             &error);
-  if (parsed && parsed->Has("--help")) {
-    std::fputs((kUsage + DocumentOptionsUsage()).c_str(), stdout);
-    return kExitOk;
-  }
-  DocumentTextOptions document_options;
-  if (parsed && !ParseDocumentOptions(*parsed, &document_options, &error)) parsed.reset();
-  AnalyzerKind kind = AnalyzerKind::kAuto;
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  if (parsed) {
-    const auto jobs_text = parsed->Value("-j");
-    if (!ParseAnalyzerKind(parsed->Value("--kind"), &kind, &error) ||
-        (jobs_text && !ParseJobs(*jobs_text, &jobs))) {
-      if (error.empty()) error = "-j needs a number of workers from 1 to 1024";
-      parsed.reset();
-    }
-  }
-  if (!parsed || parsed->positional().empty()) {
-    if (!error.empty())
-      std::fprintf(stderr, "%s\n", error.c_str());
-    else
-      std::fputs("name the files to analyse, or - for standard input\n", stderr);
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  if (auto root = parsed->Value("--root")) UseInstallationRoot(*root);
-  const bool json = parsed->Has("--json");
-  const bool explain = parsed->Has("--explain");
-
-  std::vector<BatchInput> inputs;
-  bool read_stdin = false;
-  for (const std::string& word : parsed->positional()) {
-    if (word != "-") {
-      inputs.push_back({word, word, {}});
-      continue;
-    }
-    if (read_stdin) {
-      std::fputs("standard input (-) can be named only once\n", stderr);
-      return kExitUsage;
-    }
-    read_stdin = true;
-    std::string text(std::istreambuf_iterator<char>(std::cin), {});
-    inputs.push_back({"-", "", std::move(text)});
-  }
-
-  StoreContent store;
-  const StoreDirection* direction = nullptr;
-  if (!ReadInstalledStore(&store, &error) ||
-      (direction = ChooseDirection(store, parsed->Value("--dir"), &error)) == nullptr ||
-      !DirectionHasTemplates(*direction, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return kExitInstallationError;
-  }
-  if (kind == AnalyzerKind::kSemi &&
-      std::none_of(direction->templates.begin(), direction->templates.end(),
-                   [](const StoreTemplate& item) { return item.streams.count(kWordsStreamName); })) {
-    std::fprintf(stderr,
-                 "note: no template of direction %d has a word list (\"%s\"), so the "
-                 "semi-automatic analyzer has nothing to match; write them with `vorlex-tmpl "
-                 "keywords --dir %d`\n",
-                 direction->dir_id, kWordsStreamName, direction->dir_id);
-  }
-  KeywordExplainer explainer;
-  if (kind == AnalyzerKind::kAuto || explain) {
-    DirectionData data;
-    if (kind == AnalyzerKind::kAuto && !ReadDirectionData(*direction, &data, &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return kExitInstallationError;
-    }
-    if (explain &&
-        !(kind == AnalyzerKind::kAuto ? explainer.LoadKeywordFiles(direction->dir_id, data, &error)
-                                      : explainer.LoadWordLists(*direction, &error))) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return kExitInstallationError;
-    }
-  }
-
-  const std::string client = parsed->Value("--client").value_or("vorlex-tmpl");
-  const std::string default_template = parsed->Value("--default").value_or("");
-  // The first analyzer is opened here, so that an installation that does
-  // not work is told before any text.
-  auto open = [&](AnalyzerSession* session, std::string* why) {
-    return session->Open(kind, client, direction->dir_id, default_template, why);
-  };
-  AnalyzerSession first;
-  if (!open(&first, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return kExitInstallationError;
-  }
-
-  BatchOptions options;
-  options.raw_ansi = parsed->Has("--ansi");
-  options.document = document_options;
-  options.explainer = explain ? &explainer : nullptr;
-  options.progress = inputs.size() > 1 && isatty(STDERR_FILENO);
-  TemplateTally tally;
-  bool some_without_template = false, some_unreadable = false;
-  const std::size_t workers = std::min<std::size_t>(jobs, inputs.size());
-  RunBatch(std::move(first), workers, open, inputs, options,
-           [&](std::size_t i, const BatchResult& result) {
-             const std::string& label = inputs[i].label;
-             const std::string out = json ? ResultJsonLine(label, result, explain)
-                                          : ResultText(label, result, explain, inputs.size() > 1);
-             std::fwrite(out.data(), 1, out.size(), stdout);
-             if (options.progress) std::fflush(stdout);
-             if (result.outcome.status == AnalysisStatus::kInputError ||
-                 result.outcome.status == AnalysisStatus::kFailed) {
-               // Standard output first, so that with 2>&1 the message never
-               // lands inside a JSON line.
-               if (json) {
-                 std::fflush(stdout);
-                 std::fprintf(stderr, "%s\n", result.outcome.message.c_str());
-               }
-               some_unreadable = true;
-             }
-             some_without_template |= result.outcome.status == AnalysisStatus::kNone;
-             tally.Add(result.outcome);
-             tally.CountFormat(result.format);
-           });
-  std::fflush(stdout);
-  if (json || inputs.size() > 1) std::fputs(tally.Summary().c_str(), json ? stderr : stdout);
-  if (some_unreadable) return kExitInstallationError;
-  return some_without_template ? kExitNoResult : kExitOk;
+void AddAnalyzeCommand(CommandSet& commands) {
+  auto options = std::make_shared<AnalyzeOptions>();
+  CLI::App* command =
+      commands.Add("analyze", "choose the template of texts through the analyzer provider",
+                   kDetails + DocumentOptionsHelp(), [options] { return RunAnalyze(*options); });
+  AddAnalyzerChoiceOptions(command, &options->choice,
+                           "the direction of every text (default: found from each text)");
+  command
+      ->add_option("--default", options->default_template,
+                   "the template reported when the analyzer chooses none")
+      ->type_name("TEMPLATE");
+  command->add_flag("--ansi", options->ansi, "texts are ANSI bytes; files go by path");
+  AddDocumentOptions(command, &options->document);
+  command->add_flag("--explain", options->explain, "list the keyword sets that scored");
+  CLI::Option* format = command->add_option("--format", options->format, "the form of the results")
+                            ->type_name("text|tsv|jsonl")
+                            ->check(OneOf({"text", "tsv", "jsonl"}));
+  command->add_flag("--json", options->json, "JSON Lines, as --format jsonl")->excludes(format);
+  command->add_option("-j,--jobs", options->jobs, "workers (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u).description(""));
+  command
+      ->add_option("--files-from", options->sources.files_from,
+                   "also the files FILE lists (- for standard input)")
+      ->type_name("FILE|-");
+  command->add_flag("-0,--null", options->sources.nul_separated,
+                    "the --files-from list separates names with NUL");
+  command->add_flag("-r,--recursive", options->sources.recursive,
+                    "a FOLDER stands for the files below it");
+  command
+      ->add_option("--glob", options->sources.globs,
+                   "with -r, only files whose names match (repeatable)")
+      ->type_name("PATTERN")
+      ->allow_extra_args(false);
+  command->add_flag("--no-summary", options->no_summary, "no summary after many files");
+  command
+      ->add_option("FILE", options->sources.operands, "texts: files, folders, - (standard input)")
+      ->type_name("FILE|FOLDER|-");
 }

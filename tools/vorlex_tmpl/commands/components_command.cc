@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "folders/product_registry.h"
 #include "platform/fs/host_path.h"
 #include "platform/fs/installation.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "json/json_text.h"
 #include "tools/vorlex_tmpl/data/library_version.h"
@@ -21,11 +22,11 @@ using vxjson::JsonQuote;
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vorlex-tmpl components [--root DIR] [--json]\n"
-    "  Lists the component classes registered in the installation (class identifier,\n"
-    "  ProgID, description, library, whether the library file exists and the\n"
-    "  version resource it carries) and the product folders.\n";
+constexpr char kDetails[] =
+    "Lists the component classes registered in the installation (class identifier,\n"
+    "ProgID, description, library, whether the library file exists and the version\n"
+    "resource it carries) and the product folders.\n"
+    "Exit: 0 listed, 3 there is no installation or its hive is damaged.";
 
 std::string VersionJson(const std::optional<LibraryVersion>& version) {
   if (!version) return "null";
@@ -50,26 +51,16 @@ LONG MachineHiveStatus() {
   return status;
 }
 
-}  // namespace
-
-int RunComponents(const std::vector<std::string>& args) {
-  std::string error;
-  auto parsed = ParsedArguments::Parse(args, {{"--json", "--help"}, {"--root"}}, &error);
-  if (!parsed || parsed->Has("--help") || !parsed->positional().empty()) {
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::fputs(kUsage, parsed && parsed->Has("--help") ? stdout : stderr);
-    return parsed && parsed->Has("--help") ? kExitOk : kExitUsage;
-  }
-  if (auto root = parsed->Value("--root")) UseInstallationRoot(*root);
+int RunComponents(bool json) {
   if (!std::filesystem::exists(MachineHivePath())) {
-    std::fprintf(stderr, "no installation at %s: run \"vorlex-tmpl install\" first\n",
-                 InstallationFolder().c_str());
+    PrintErrorf("no installation at %s: run \"vorlex-tmpl install\" first",
+                InstallationFolder().c_str());
     return kExitInstallationError;
   }
 
   if (const LONG status = MachineHiveStatus(); status == ERROR_BADDB || status == ERROR_CANTREAD) {
-    std::fprintf(stderr, "the registry hive %s is damaged or cannot be read (error %ld)\n",
-                 MachineHivePath().c_str(), static_cast<long>(status));
+    PrintErrorf("the registry hive %s is damaged or cannot be read (error %ld)",
+                MachineHivePath().c_str(), static_cast<long>(status));
     return kExitInstallationError;
   }
 
@@ -80,7 +71,7 @@ int RunComponents(const std::vector<std::string>& args) {
     versions.push_back(c.library_exists ? ReadLibraryVersion(HostPath(c.library)) : std::nullopt);
   }
   const char* folder_names[] = {kFolderRoot, kFolderRootLocal, kFolderTdx};
-  if (parsed->Has("--json")) {
+  if (json) {
     std::printf("{\"installation\":%s,\"folders\":{", JsonQuote(InstallationFolder()).c_str());
     for (size_t i = 0; i < std::size(folder_names); ++i) {
       auto value = ReadRegistryText(HKEY_LOCAL_MACHINE, kProductFoldersKey, folder_names[i]);
@@ -115,4 +106,14 @@ int RunComponents(const std::vector<std::string>& args) {
     if (c.library_exists) std::printf("      %s\n", VersionText(versions[i]).c_str());
   }
   return kExitOk;
+}
+
+}  // namespace
+
+void AddComponentsCommand(CommandSet& commands) {
+  auto json = std::make_shared<bool>(false);
+  CLI::App* command =
+      commands.Add("components", "list the registered component classes and product folders",
+                   kDetails, [json] { return RunComponents(*json); });
+  command->add_flag("--json", *json, "print one JSON object");
 }

@@ -1,11 +1,12 @@
 // vorlex-tmpl dump: a compiled keyword file, for people to read.
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "engine/compiled_keyword_file.h"
 #include "platform/codepage/codepage.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/report/compiled_file_listing.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
@@ -15,13 +16,18 @@ using vxjson::JsonQuote;
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vorlex-tmpl dump [--json] FILE.bdb\n"
-    "  Lists what a compiled keyword file holds: each entry (head word) with its stem,\n"
-    "  hash, ending block, the forms it matches, its own group number and its tails\n"
-    "  (phrase continuations with their group numbers), then each ending block with its\n"
-    "  bucket lists. Texts are shown in UTF-8, quoted. A file that the engine would\n"
-    "  refuse is reported as such.\n";
+constexpr char kDetails[] =
+    "Lists what a compiled keyword file holds: each entry (head word) with its stem,\n"
+    "hash, ending block, the forms it matches, its own group number and its tails\n"
+    "(phrase continuations with their group numbers), then each ending block with its\n"
+    "bucket lists. Texts are shown in UTF-8, quoted. A file that the engine would\n"
+    "refuse is reported as such.\n"
+    "Exit: 0 listed, 3 the file cannot be read or is no valid compiled keyword file.";
+
+struct DumpOptions {
+  bool json = false;
+  std::string path;
+};
 
 // A text of the dictionary (ANSI) as a quoted UTF-8 string.
 std::string Quoted(const std::string& ansi) { return JsonQuote(Utf8FromAnsi(ansi)); }
@@ -141,40 +147,39 @@ void PrintJson(const std::string& path, const DictionaryListing& listing) {
   std::printf("]}\n");
 }
 
-}  // namespace
-
-int RunDump(const std::vector<std::string>& args) {
+int RunDump(const DumpOptions& options) {
   std::string error;
-  auto parsed = ParsedArguments::Parse(args, {{"--json", "--help"}, {}}, &error);
-  if (parsed && parsed->Has("--help")) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  if (!parsed || parsed->positional().size() != 1) {
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  const std::string& path = parsed->positional()[0];
+  const std::string& path = options.path;
   std::string bytes;
   if (!ReadHostFile(path, &bytes, &error)) {
-    std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
+    PrintErrorf("cannot read %s: %s", path.c_str(), error.c_str());
     return kExitInstallationError;
   }
   KeywordDictionary dictionary;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   if (!DecodeCompiledKeywordFile({data, bytes.size()}, &dictionary)) {
-    std::fprintf(stderr,
-                 "%s is not a valid compiled keyword file (wrong magic number, cut short, or "
-                 "records that do not fit their counts); the engine would not load it\n",
-                 path.c_str());
+    PrintErrorf("%s is not a valid compiled keyword file (wrong magic number, cut short, or "
+                "records that do not fit their counts); the engine would not load it",
+                path.c_str());
     return kExitInstallationError;
   }
   const DictionaryListing listing = ListDictionary(dictionary);
-  if (parsed->Has("--json")) {
+  if (options.json) {
     PrintJson(path, listing);
   } else {
     PrintText(path, listing);
   }
   return kExitOk;
+}
+
+}  // namespace
+
+void AddDumpCommand(CommandSet& commands) {
+  auto options = std::make_shared<DumpOptions>();
+  CLI::App* command = commands.Add("dump", "list what a compiled keyword file holds", kDetails,
+                                   [options] { return RunDump(*options); });
+  command->add_flag("--json", options->json, "print one JSON object");
+  command->add_option("FILE", options->path, "the compiled keyword file")
+      ->type_name("FILE.bdb")
+      ->required();
 }

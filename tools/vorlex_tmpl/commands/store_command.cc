@@ -2,13 +2,15 @@
 // as JSON (the form described in store_json.h).
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fs/installation.h"
 #include "platform/registry/registry.h"
 #include "template_store/store_database.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
 #include "tools/vorlex_tmpl/data/installation_lock.h"
@@ -17,41 +19,46 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vorlex-tmpl store import FILE.json [--root DIR]\n"
-    "       vorlex-tmpl store export [FILE.json] [--root DIR]\n"
-    "       vorlex-tmpl store recover [--root DIR]\n"
-    "  import replaces the whole template store of the installation (templates.db) with\n"
-    "  the directions, templates, dictionaries and streams of FILE.json, in one\n"
-    "  transaction; a file with any error changes nothing. export writes the store as\n"
-    "  JSON to FILE.json, or to standard output. Streams that are text in the ANSI code\n"
-    "  page appear as UTF-8 strings, others as {\"base64\": \"...\"}. recover rolls back\n"
-    "  a write that was cut off (a killed program left the store's journal) in the\n"
-    "  store and the machine hive, which readers without write access cannot do; it\n"
-    "  needs write access and never loses committed content.\n";
+constexpr char kImportDetails[] =
+    "Replaces the whole template store of the installation (templates.db) with the\n"
+    "directions, templates, dictionaries and streams of FILE.json, in one transaction;\n"
+    "a file with any error changes nothing.\n"
+    "Exit: 0 imported, 3 the file or the store could not be used.";
+
+constexpr char kExportDetails[] =
+    "Writes the template store as JSON to FILE.json, or to standard output. Streams that\n"
+    "are text in the ANSI code page appear as UTF-8 strings, others as\n"
+    "{\"base64\": \"...\"}.\n"
+    "Exit: 0 written, 3 the store could not be read or the file written.";
+
+constexpr char kRecoverDetails[] =
+    "Rolls back a write that was cut off (a killed program left the store's journal) in\n"
+    "the store and the machine hive, which readers without write access cannot do; it\n"
+    "needs write access and never loses committed content.\n"
+    "Exit: 0 recovered (or nothing to do), 3 the store or the hive could not be recovered.";
 
 int Import(const std::string& path) {
   std::string json;
   std::string error;
   if (!ReadHostFile(path, &json, &error)) {
-    std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
+    PrintErrorf("cannot read %s: %s", path.c_str(), error.c_str());
     return kExitInstallationError;
   }
   StoreContent content;
   if (!StoreContentFromJson(json, &content, &error)) {
-    std::fprintf(stderr, "%s:%s\nnothing was imported\n", path.c_str(),
-                 error.c_str() + (error.rfind("line ", 0) == 0 ? 5 : 0));
+    PrintErrorf("%s:%s; nothing was imported", path.c_str(),
+                error.c_str() + (error.rfind("line ", 0) == 0 ? 5 : 0));
     return kExitInstallationError;
   }
   const std::string store = TemplateStorePath();
   InstallationLock lock;  // no analysis reads the store half way through an install
   if (!lock.Acquire(InstallationLock::Mode::kExclusive, &error)) {
-    std::fprintf(stderr, "%s; nothing was imported\n", error.c_str());
+    PrintErrorf("%s; nothing was imported", error.c_str());
     return kExitInstallationError;
   }
   const StoreStatus status = WriteStoreContent(store, content);
   if (status != StoreStatus::kOk) {
-    std::fprintf(stderr, "%s: %s; nothing was imported\n", store.c_str(), StoreStatusText(status));
+    PrintErrorf("%s: %s; nothing was imported", store.c_str(), StoreStatusText(status));
     return kExitInstallationError;
   }
   std::size_t templates = 0;
@@ -67,7 +74,7 @@ int Export(const std::string* path) {
   StoreContent content;
   const StoreStatus status = ReadStoreContent(store, &content);
   if (status != StoreStatus::kOk) {
-    std::fprintf(stderr, "%s: %s\n", store.c_str(), StoreStatusText(status));
+    PrintErrorf("%s: %s", store.c_str(), StoreStatusText(status));
     return kExitInstallationError;
   }
   const std::string json = StoreContentToJson(content);
@@ -77,7 +84,7 @@ int Export(const std::string* path) {
   }
   std::string error;
   if (!WriteHostFile(*path, json, &error)) {
-    std::fprintf(stderr, "cannot write %s: %s\n", path->c_str(), error.c_str());
+    PrintErrorf("cannot write %s: %s", path->c_str(), error.c_str());
     return kExitInstallationError;
   }
   return kExitOk;
@@ -98,8 +105,8 @@ bool RecoverMachineHive() {
     RegCloseKey(key);
   }
   if (error == ERROR_SUCCESS) return true;
-  std::fprintf(stderr, "cannot recover the machine hive %s: %s\n", MachineHivePath().c_str(),
-               RegistryErrorText(error).c_str());
+  PrintErrorf("cannot recover the machine hive %s: %s", MachineHivePath().c_str(),
+              RegistryErrorText(error).c_str());
   return false;
 }
 
@@ -107,14 +114,13 @@ int Recover() {
   const std::string store = TemplateStorePath();
   const StoreStatus status = RecoverStore(store);
   if (status == StoreStatus::kInterrupted) {
-    std::fprintf(stderr,
-                 "cannot recover %s: this user may not write it or its folder; run `vorlex-tmpl "
-                 "store recover` as the installation's owner\n",
-                 store.c_str());
+    PrintErrorf("cannot recover %s: this user may not write it or its folder; run `vorlex-tmpl "
+                "store recover` as the installation's owner",
+                store.c_str());
     return kExitInstallationError;
   }
   if (status != StoreStatus::kOk) {
-    std::fprintf(stderr, "%s: %s\n", store.c_str(), StoreStatusText(status));
+    PrintErrorf("%s: %s", store.c_str(), StoreStatusText(status));
     return kExitInstallationError;
   }
   if (!RecoverMachineHive()) return kExitInstallationError;
@@ -125,25 +131,21 @@ int Recover() {
 
 }  // namespace
 
-int RunStore(const std::vector<std::string>& args) {
-  std::string error;
-  auto parsed = ParsedArguments::Parse(args, {{"--help"}, {"--root"}}, &error);
-  if (parsed && parsed->Has("--help")) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  const std::vector<std::string> none;
-  const std::vector<std::string>& words = parsed ? parsed->positional() : none;
-  const bool import = !words.empty() && words[0] == "import" && words.size() == 2;
-  const bool export_ = !words.empty() && words[0] == "export" && words.size() <= 2;
-  const bool recover = words.size() == 1 && words[0] == "recover";
-  if (!parsed || !(import || export_ || recover)) {
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  if (auto root = parsed->Value("--root")) UseInstallationRoot(*root);
-  if (import) return Import(words[1]);
-  if (recover) return Recover();
-  return Export(words.size() == 2 ? &words[1] : nullptr);
+void AddStoreCommands(CommandSet& commands) {
+  CLI::App* store =
+      commands.AddGroup("store", "import, export or recover the template store");
+  auto import_path = std::make_shared<std::string>();
+  CLI::App* import = commands.Add("import", "fill the template store from JSON", kImportDetails,
+                                  [import_path] { return Import(*import_path); }, store);
+  import->add_option("FILE", *import_path, "the store as JSON")->type_name("FILE.json")->required();
+  auto export_path = std::make_shared<std::optional<std::string>>();
+  CLI::App* export_ = commands.Add("export", "write the template store as JSON", kExportDetails,
+                                   [export_path] {
+                                     return Export(*export_path ? &**export_path : nullptr);
+                                   },
+                                   store);
+  export_->add_option("FILE", *export_path, "where to write (default: standard output)")
+      ->type_name("FILE.json");
+  commands.Add("recover", "roll back a write to the store or the hive that was cut off",
+               kRecoverDetails, [] { return Recover(); }, store);
 }

@@ -1,10 +1,12 @@
 // vorlex-tmpl directions and templates: what the installation's template
 // store holds.
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
@@ -15,19 +17,24 @@ using vxjson::JsonQuote;
 
 namespace {
 
-constexpr char kDirectionsUsage[] =
-    "usage: vorlex-tmpl directions [--json] [--root DIR]\n"
-    "  Lists the directions of the installation's template store, in store order:\n"
-    "  DirID, folder, number of templates and display name. --json prints\n"
-    "  {\"directions\":[{\"dir_id\":1,\"name\":\"...\",\"folder\":\"...\",\"templates\":N}]}.\n";
+constexpr char kDirectionsDetails[] =
+    "Lists the directions of the installation's template store, in store order:\n"
+    "DirID, folder, number of templates and display name. --json prints\n"
+    "{\"directions\":[{\"dir_id\":1,\"name\":\"...\",\"folder\":\"...\",\"templates\":N}]}.\n"
+    "Exit: 0 listed, 1 the store holds no directions, 3 the store cannot be read.";
 
-constexpr char kTemplatesUsage[] =
-    "usage: vorlex-tmpl templates [--dir DIRID|NAME] [--json] [--root DIR]\n"
-    "  Lists the templates of one direction (default: the store's first) in store\n"
-    "  order: name, dictionaries (most important first) and the number of lines of\n"
-    "  its \"SDBWORDS\" word list (- when it has none). --json prints\n"
-    "  {\"dir_id\":1,\"templates\":[{\"name\":\"...\",\"dictionaries\":[...],\"words\":N}]}\n"
-    "  (\"words\": null without a list).\n";
+constexpr char kTemplatesDetails[] =
+    "Lists the templates of one direction (default: the store's first) in store\n"
+    "order: name, dictionaries (most important first) and the number of lines of\n"
+    "its \"SDBWORDS\" word list (- when it has none). --json prints\n"
+    "{\"dir_id\":1,\"templates\":[{\"name\":\"...\",\"dictionaries\":[...],\"words\":N}]}\n"
+    "(\"words\": null without a list).\n"
+    "Exit: 0 listed, 3 the store cannot be read or holds no such direction.";
+
+struct ListingOptions {
+  bool json = false;
+  std::optional<std::string> dir;
+};
 
 // Lines of a word list stream (CR LF or LF ends; a last line without an
 // end counts).
@@ -38,22 +45,14 @@ std::size_t CountLines(const std::string& text) {
   return lines;
 }
 
-}  // namespace
-
-int RunDirections(const std::vector<std::string>& args) {
-  std::optional<ParsedArguments> parsed;
-  if (int code = ParseOptionsOnly(args, {{"--help", "--json"}, {"--root"}}, kDirectionsUsage,
-                                       &parsed);
-      code >= 0) {
-    return code;
-  }
+int RunDirections(const ListingOptions& options) {
   StoreContent content;
   std::string error;
   if (!ReadInstalledStore(&content, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintError(error);
     return kExitInstallationError;
   }
-  if (parsed->Has("--json")) {
+  if (options.json) {
     std::string out = "{\"directions\":[";
     for (std::size_t i = 0; i < content.directions.size(); ++i) {
       const StoreDirection& d = content.directions[i];
@@ -66,10 +65,8 @@ int RunDirections(const std::vector<std::string>& args) {
     return content.directions.empty() ? kExitNoResult : kExitOk;
   }
   if (content.directions.empty()) {
-    std::fputs(
-        "the template store holds no directions; `vorlex-tmpl install --demo` adds the "
-        "demo's\n",
-        stderr);
+    PrintError("the template store holds no directions; `vorlex-tmpl install --demo` adds the "
+               "demo's");
     return kExitNoResult;
   }
   for (const StoreDirection& d : content.directions) {
@@ -79,22 +76,16 @@ int RunDirections(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-int RunTemplates(const std::vector<std::string>& args) {
-  std::optional<ParsedArguments> parsed;
-  if (int code = ParseOptionsOnly(args, {{"--help", "--json"}, {"--root", "--dir"}},
-                                       kTemplatesUsage, &parsed);
-      code >= 0) {
-    return code;
-  }
+int RunTemplates(const ListingOptions& options) {
   StoreContent content;
   std::string error;
   const StoreDirection* direction = nullptr;
   if (!ReadInstalledStore(&content, &error) ||
-      (direction = ChooseDirection(content, parsed->Value("--dir"), &error)) == nullptr) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+      (direction = ChooseDirection(content, options.dir, &error)) == nullptr) {
+    PrintError(error);
     return kExitInstallationError;
   }
-  if (parsed->Has("--json")) {
+  if (options.json) {
     std::string out = "{\"dir_id\":" + std::to_string(direction->dir_id) + ",\"templates\":[";
     for (std::size_t i = 0; i < direction->templates.size(); ++i) {
       const StoreTemplate& t = direction->templates[i];
@@ -123,4 +114,24 @@ int RunTemplates(const std::vector<std::string>& args) {
                     : (std::to_string(CountLines(words->second)) + " words").c_str());
   }
   return kExitOk;
+}
+
+}  // namespace
+
+void AddDirectionsCommand(CommandSet& commands) {
+  auto options = std::make_shared<ListingOptions>();
+  CLI::App* command =
+      commands.Add("directions", "list the directions of the template store", kDirectionsDetails,
+                   [options] { return RunDirections(*options); });
+  command->add_flag("--json", options->json, "print one JSON object");
+}
+
+void AddTemplatesCommand(CommandSet& commands) {
+  auto options = std::make_shared<ListingOptions>();
+  CLI::App* command =
+      commands.Add("templates", "list the templates of a direction", kTemplatesDetails,
+                   [options] { return RunTemplates(*options); });
+  command->add_option("--dir", options->dir, "the direction (default: the store's first)")
+      ->type_name("DIRID|NAME");
+  command->add_flag("--json", options->json, "print one JSON object");
 }

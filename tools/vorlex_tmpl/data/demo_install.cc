@@ -7,7 +7,8 @@
 #include "platform/fs/atomic_file.h"
 #include "platform/fs/host_path.h"
 #include "template_store/store_database.h"
-#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/exit_codes.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
 #include "tools/vorlex_tmpl/data/installation_lock.h"
 
@@ -48,8 +49,8 @@ bool WriteDataFile(const PlannedFile& planned) {
   }
   std::string error;
   if (ec || !WriteHostFile(planned.host_path, planned.file->bytes, &error)) {
-    std::fprintf(stderr, "cannot write %s: %s\n", planned.host_path.c_str(),
-                 ec ? ec.message().c_str() : error.c_str());
+    PrintErrorf("cannot write %s: %s", planned.host_path.c_str(),
+                ec ? ec.message().c_str() : error.c_str());
     return false;
   }
   return true;
@@ -74,7 +75,7 @@ void RemoveLeftTemporaries(const std::string& path) {
 bool MarkPending(const std::string& marker) {
   const AtomicWriteResult written =
       WriteFileAtomically(marker, "install --demo --force was interrupted; run it again\n");
-  if (!written.ok) std::fprintf(stderr, "%s\n", written.error.c_str());
+  if (!written.ok) PrintError(written.error);
   return written.ok;
 }
 
@@ -90,7 +91,7 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   InstallationLock lock;
   std::string error;
   if (!lock.Acquire(InstallationLock::Mode::kExclusive, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintError(error);
     return kExitInstallationError;
   }
   const std::string marker = InterruptedInstallMarkerPath();
@@ -102,8 +103,8 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   StoreContent current;
   const StoreStatus read = ReadStoreContent(store_path, &current);
   if (read != StoreStatus::kOk && read != StoreStatus::kDamaged) {
-    std::fprintf(stderr, "cannot read the template store %s: %s\n", store_path.c_str(),
-                 StoreStatusText(read));
+    PrintErrorf("cannot read the template store %s: %s", store_path.c_str(),
+                StoreStatusText(read));
     return kExitInstallationError;
   }
   const bool store_same = read == StoreStatus::kOk && current == demo.store;
@@ -120,20 +121,19 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   int conflicts = 0;
   if (!store_same && !store_free) {
     ++conflicts;
-    std::fprintf(
-        stderr, "the template store %s %s\n", store_path.c_str(),
-        read == StoreStatus::kDamaged ? "is damaged" : "holds content that differs from the demo");
+    PrintErrorf(
+                "the template store %s %s", store_path.c_str(),
+                read == StoreStatus::kDamaged ? "is damaged" : "holds content that differs from the demo");
   }
   for (const PlannedFile& planned : files) {
     if (planned.existing != Existing::kDifferent) continue;
     ++conflicts;
-    std::fprintf(stderr, "%s differs from the demo's\n", planned.host_path.c_str());
+    PrintErrorf("%s differs from the demo's", planned.host_path.c_str());
   }
   if (conflicts > 0 && !force) {
-    std::fprintf(stderr,
-                 "nothing of the demo was installed: the %d item%s above would be overwritten; "
-                 "run again with --force to replace %s with the demo\n",
-                 conflicts, conflicts == 1 ? "" : "s", conflicts == 1 ? "it" : "them");
+    PrintErrorf("nothing of the demo was installed: the %d item%s above would be overwritten; "
+                "run again with --force to replace %s with the demo",
+                conflicts, conflicts == 1 ? "" : "s", conflicts == 1 ? "it" : "them");
     return kExitInstallationError;
   }
 
@@ -168,16 +168,16 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
       std::error_code ec;
       fs::rename(store_path, aside, ec);
       if (ec) {
-        std::fprintf(stderr, "cannot move the damaged store aside to %s: %s\n", aside.c_str(),
-                     ec.message().c_str());
+        PrintErrorf("cannot move the damaged store aside to %s: %s", aside.c_str(),
+                    ec.message().c_str());
         return kExitInstallationError;
       }
       std::printf("moved the damaged store to %s\n", aside.c_str());
     }
     const StoreStatus stored = WriteStoreContent(store_path, demo.store);
     if (stored != StoreStatus::kOk) {
-      std::fprintf(stderr, "cannot write the template store %s: %s\n", store_path.c_str(),
-                   StoreStatusText(stored));
+      PrintErrorf("cannot write the template store %s: %s", store_path.c_str(),
+                  StoreStatusText(stored));
       return kExitInstallationError;
     }
     std::printf("demo store written: %zu directions, %zu templates\n", demo.store.directions.size(),

@@ -186,9 +186,9 @@ TEST(StoreCommandTest, BadInputOrADamagedStoreChangesNothing) {
   std::ofstream(input, std::ios::binary | std::ios::trunc) << bad;
   RunResult refused = RunTool("store import " + input);
   EXPECT_EQ(refused.exit_code, 3);
-  EXPECT_EQ(refused.output, input +
+  EXPECT_EQ(refused.output, "vorlex-tmpl: " + input +
                                 ":29: directions[1].dir_id: another direction has the same "
-                                "dir_id\nnothing was imported\n");
+                                "dir_id; nothing was imported\n");
   EXPECT_TRUE(FileBytes(TemplateStorePath()) == before);
 
   // Input errors exit with 3, as everywhere in the program.

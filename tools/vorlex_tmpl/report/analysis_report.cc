@@ -13,9 +13,34 @@ std::string JsonList(const std::vector<std::string>& names) {
   return out + "]";
 }
 
-std::string Joined(const std::vector<std::string>& names) {
+std::string Joined(const std::vector<std::string>& names, const char* separator) {
   std::string out;
-  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + TerminalSafe(name);
+  for (const std::string& name : names)
+    out += (out.empty() ? "" : separator) + TerminalSafe(name);
+  return out;
+}
+
+bool IsUtf8(std::string_view text) {
+  char32_t c = 0;
+  for (std::size_t length; !text.empty(); text.remove_prefix(length)) {
+    length = DecodeUtf8Character(text, &c);
+    if (length == 0) return false;
+  }
+  return true;
+}
+
+// Tab, line ends and backslash escaped; every other byte as it is.
+std::string TsvField(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
   return out;
 }
 
@@ -32,18 +57,28 @@ std::string DocumentJsonMembers(const BatchResult& result) {
 
 }  // namespace
 
-std::string ResultJsonLine(const std::string& label, const BatchResult& result, bool explain) {
-  const AnalysisOutcome& o = result.outcome;
-  std::string line =
-      "{\"file\":" + JsonQuote(label) + ",\"status\":" + JsonQuote(AnalysisStatusName(o.status)) +
-      ",\"template\":" + (o.template_name.empty() ? "null" : JsonQuote(o.template_name)) +
-      ",\"tied\":" + JsonList(o.tied) + ",\"advice\":" + JsonList(o.advice) +
-      ",\"message\":" + (o.message.empty() ? "null" : JsonQuote(o.message));
-  line += DocumentJsonMembers(result);
+std::string ResultJsonLine(const ReportedResult& reported, bool explain) {
+  const AnalysisOutcome& o = reported.result.outcome;
+  std::string line = "{\"file\":" + JsonQuote(reported.label);
+  if (!IsUtf8(reported.label)) {
+    line += ",\"file_bytes\":[";
+    for (std::size_t i = 0; i < reported.label.size(); ++i)
+      line += (i ? "," : "") + std::to_string(static_cast<unsigned char>(reported.label[i]));
+    line += "]";
+  }
+  line += ",\"status\":" + JsonQuote(AnalysisStatusName(o.status)) +
+          ",\"template\":" + (o.template_name.empty() ? "null" : JsonQuote(o.template_name)) +
+          ",\"tied\":" + JsonList(o.tied) + ",\"advice\":" + JsonList(o.advice) +
+          ",\"message\":" + (o.message.empty() ? "null" : JsonQuote(o.message)) +
+          ",\"dir_id\":" +
+          (reported.direction ? std::to_string(reported.direction->dir_id) : "null") +
+          ",\"direction\":" + (reported.direction ? JsonQuote(reported.direction->folder) : "null");
+  line += DocumentJsonMembers(reported.result);
   if (explain) {
     line += ",\"explain\":[";
-    for (std::size_t i = 0; i < result.explanation.size(); ++i) {
-      const ExplainedSet& set = result.explanation[i];
+    const auto& explanation = reported.result.explanation;
+    for (std::size_t i = 0; i < explanation.size(); ++i) {
+      const ExplainedSet& set = explanation[i];
       line += (i ? "," : "") + std::string("{\"name_tag\":") + JsonQuote(set.name_tag) +
               ",\"weight\":" + std::to_string(set.weight) + ",\"words\":" + JsonList(set.words) +
               "}";
@@ -53,29 +88,48 @@ std::string ResultJsonLine(const std::string& label, const BatchResult& result, 
   return line + "}\n";
 }
 
-std::string ResultText(const std::string& label, const BatchResult& result, bool explain,
-                       bool name_file) {
+std::string TsvHeader() { return "file\tstatus\ttemplate\tdirection\ttied\tadvice\tmessage\n"; }
+
+std::string ResultTsvLine(const ReportedResult& reported) {
+  const AnalysisOutcome& o = reported.result.outcome;
+  std::string line;
+  bool first = true;
+  for (const std::string& field :
+       {reported.label, std::string(AnalysisStatusName(o.status)), o.template_name,
+        reported.direction ? reported.direction->folder : std::string(), Joined(o.tied, ","),
+        Joined(o.advice, ","), o.message}) {
+    line += (first ? "" : "\t") + TsvField(field);
+    first = false;
+  }
+  return line + "\n";
+}
+
+std::string ResultText(const ReportedResult& reported, bool explain, bool name_file) {
+  const BatchResult& result = reported.result;
   const AnalysisOutcome& o = result.outcome;
-  std::string out = name_file ? TerminalSafe(label) + ": " : "";
+  std::string out = name_file ? TerminalSafeFileName(reported.label) + ": " : "";
+  const std::string direction =
+      reported.direction ? " (direction " + TerminalSafe(reported.direction->folder) + ")" : "";
   switch (o.status) {
     case AnalysisStatus::kChosen:
-      out += "template " + TerminalSafe(o.template_name) + "\n";
+      out += "template " + TerminalSafe(o.template_name) + direction + "\n";
       break;
     case AnalysisStatus::kDefault:
-      out += "no template chosen; default " + TerminalSafe(o.template_name) + "\n";
+      out += "no template chosen; default " + TerminalSafe(o.template_name) + direction + "\n";
       break;
     case AnalysisStatus::kNone:
-      out += "no template chosen\n";
+      out += "no template chosen" + direction + "\n";
       break;
     case AnalysisStatus::kInputError:
     case AnalysisStatus::kFailed:
+    case AnalysisStatus::kNoDirection:
       out += o.message + "\n";
       break;
   }
   const std::string indent = name_file ? "  " : "";
   for (const std::string& warning : result.warnings) out += indent + "warning: " + warning + "\n";
-  if (!o.tied.empty()) out += indent + "tied: " + Joined(o.tied) + "\n";
-  if (!o.advice.empty()) out += indent + "advice: " + Joined(o.advice) + "\n";
+  if (!o.tied.empty()) out += indent + "tied: " + Joined(o.tied, ", ") + "\n";
+  if (!o.advice.empty()) out += indent + "advice: " + Joined(o.advice, ", ") + "\n";
   if (explain && (o.status == AnalysisStatus::kChosen || o.status == AnalysisStatus::kDefault ||
                   o.status == AnalysisStatus::kNone)) {
     out += indent + "read as " + result.format +
@@ -85,7 +139,7 @@ std::string ResultText(const std::string& label, const BatchResult& result, bool
            (result.explanation.empty() ? "no keyword set scored\n" : "keyword sets by weight:\n");
     for (const ExplainedSet& set : result.explanation) {
       out += indent + "  " + std::to_string(set.weight) + "\t" + TerminalSafe(set.name_tag) +
-             "\t" + Joined(set.words) + "\n";
+             "\t" + Joined(set.words, ", ") + "\n";
     }
   }
   return out;
@@ -106,6 +160,9 @@ void TemplateTally::Add(const AnalysisOutcome& outcome) {
     case AnalysisStatus::kInputError:
     case AnalysisStatus::kFailed:
       ++counts_["(error)"];
+      break;
+    case AnalysisStatus::kNoDirection:
+      ++counts_["(no direction)"];
       break;
   }
 }

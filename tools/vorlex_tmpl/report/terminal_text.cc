@@ -66,18 +66,26 @@ bool IsTerminalControl(char32_t c) {
          (c >= 0x2066 && c <= 0x2069);
 }
 
-std::string TerminalSafe(std::string_view utf8) {
+namespace {
+
+std::string Escaped(std::string_view utf8, bool keep_stray_bytes) {
   std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     char32_t c = 0;
     const std::size_t length = DecodeUtf8Character(utf8, &c);
     if (length == 0) {
-      out += Hex("\\x%02X", static_cast<unsigned char>(utf8.front()));
+      const unsigned char byte = static_cast<unsigned char>(utf8.front());
+      if (keep_stray_bytes && byte >= 0xA0) {
+        out += static_cast<char>(byte);
+      } else {
+        out += Hex("\\x%02X", byte);
+      }
       utf8.remove_prefix(1);
       continue;
     }
-    if (!IsTerminalControl(c)) {
+    // A tab in a file name shows as space and moves nothing else.
+    if (!IsTerminalControl(c) || (keep_stray_bytes && c == '\t')) {
       out.append(utf8.substr(0, length));
     } else if (c < 0x100) {
       out += Hex("\\x%02X", static_cast<unsigned>(c));
@@ -88,6 +96,12 @@ std::string TerminalSafe(std::string_view utf8) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string TerminalSafe(std::string_view utf8) { return Escaped(utf8, false); }
+
+std::string TerminalSafeFileName(std::string_view name) { return Escaped(name, true); }
 
 std::string DescribeCharacter(char32_t code_point) {
   const std::string code = Hex("U+%04X", static_cast<unsigned>(code_point));

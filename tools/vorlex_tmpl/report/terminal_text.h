@@ -23,6 +23,12 @@ bool IsTerminalControl(char32_t code_point);
 // colours or titles, or hide text.
 std::string TerminalSafe(std::string_view utf8);
 
+// A file name as TerminalSafe shows it, except that bytes of a name that is
+// not UTF-8 (a Latin-1 or windows-1251 name) are kept as they are, so that
+// the name printed is the name on disk, and tabs are kept; only bytes that
+// could act on a terminal (other C0 and C1 controls) are escaped.
+std::string TerminalSafeFileName(std::string_view name);
+
 // One character for a message: "'Ж' (U+0416)", or just "U+0007" for a
 // terminal control.
 std::string DescribeCharacter(char32_t code_point);
