@@ -11,7 +11,7 @@ bool ReadInstalledStore(StoreContent* content, std::string* error) {
   if (!HoldInstallationForReading(error)) return false;
   const std::string path = TemplateStorePath();
   const StoreStatus status = ReadStoreContent(path, content);
-  if (status == StoreStatus::kOk) return true;
+  if (status == StoreStatus::kOk) return CheckNoInterruptedInstall(*content, error);
   *error = "cannot read the template store " + path + ": " + StoreStatusText(status);
   // Advice only where it keeps the user's data: --force moves a damaged
   // store aside; an unreadable or interrupted store needs no new content.
