@@ -87,6 +87,12 @@ void RemoveLeftTemporaries(const std::string& path) {
   }
 }
 
+std::size_t TemplateCount(const StoreContent& store) {
+  std::size_t templates = 0;
+  for (const StoreDirection& direction : store.directions) templates += direction.templates.size();
+  return templates;
+}
+
 // Writes the demo's store; a damaged database is never written to: it is
 // moved aside, so that the user can still look at it.
 bool WriteDemoStore(const StoreContent& store, const std::string& store_path, bool damaged) {
@@ -107,10 +113,8 @@ bool WriteDemoStore(const StoreContent& store, const std::string& store_path, bo
                  StoreStatusText(stored));
     return false;
   }
-  std::size_t templates = 0;
-  for (const StoreDirection& direction : store.directions) templates += direction.templates.size();
   std::printf("demo store written: %zu directions, %zu templates\n", store.directions.size(),
-              templates);
+              TemplateCount(store));
   return true;
 }
 
@@ -198,12 +202,9 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   std::printf("demo data files: %zu written, %zu unchanged\n", staged.size(),
               files.size() - staged.size());
 
-  std::size_t templates = 0;
-  for (const StoreDirection& direction : demo.store.directions)
-    templates += direction.templates.size();
   if (store_same) {
     std::printf("demo store unchanged (%zu directions, %zu templates)\n",
-                demo.store.directions.size(), templates);
+                demo.store.directions.size(), TemplateCount(demo.store));
   }
   ClearInstallPending();
   return kExitOk;
