@@ -71,24 +71,31 @@ AtomicWriteResult WriteTemporary(const std::string& path, std::string_view conte
 
 }  // namespace
 
-AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view content,
-                                      mode_t mode) {
+AtomicWriteResult StageFileAtomically(const std::string& path, std::string_view content,
+                                      std::string* staged, mode_t mode) {
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
     return {false, "cannot replace " + path + ": not a regular file"};
   }
-  std::string temporary;
-  AtomicWriteResult result =
-      WriteTemporary(path, content, exists ? (existing.st_mode & 07777) : mode, &temporary);
-  if (!result.ok) return result;
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    result = Failure("cannot rename a temporary file over", path, errno);
-    ::unlink(temporary.c_str());
+  return WriteTemporary(path, content, exists ? (existing.st_mode & 07777) : mode, staged);
+}
+
+AtomicWriteResult CommitStagedFile(const std::string& staged, const std::string& path) {
+  if (::rename(staged.c_str(), path.c_str()) != 0) {
+    const AtomicWriteResult result = Failure("cannot rename a temporary file over", path, errno);
+    ::unlink(staged.c_str());
     return result;
   }
   if (!SyncParentFolder(path)) return Failure("cannot sync the folder of", path, errno);
-  return result;
+  return {};
+}
+
+AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view content,
+                                      mode_t mode) {
+  std::string staged;
+  const AtomicWriteResult result = StageFileAtomically(path, content, &staged, mode);
+  return result.ok ? CommitStagedFile(staged, path) : result;
 }
 
 AtomicWriteResult CreateFileAtomically(const std::string& path, std::string_view content,

@@ -23,6 +23,14 @@ struct AtomicWriteResult {
 AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view content,
                                       mode_t mode = 0644);
 
+// WriteFileAtomically in two steps, for several files that should change
+// together: stage each (the synced temporary file; *staged names it), and
+// commit them only when all are staged. A failed step leaves no temporary
+// file; a staged file that is not to be committed is simply unlinked.
+AtomicWriteResult StageFileAtomically(const std::string& path, std::string_view content,
+                                      std::string* staged, mode_t mode = 0644);
+AtomicWriteResult CommitStagedFile(const std::string& staged, const std::string& path);
+
 // The same for a file that must not be replaced (a database that others
 // may have open): the synced temporary file is linked to `path` only when
 // nothing is there yet. When something is, *existed is set, the result is a

@@ -26,7 +26,7 @@ bool ReadInstalledStore(StoreContent* content, std::string* error) {
     return false;
   }
   const StoreStatus status = ReadStoreContent(path, content);
-  if (status == StoreStatus::kOk) return true;
+  if (status == StoreStatus::kOk) return CheckNoInterruptedInstall(*content, error);
   *error = "cannot read the template store " + path + ": " + StoreStatusText(status);
   // Advice only where it keeps the user's data: --force moves a damaged
   // store aside; an unreadable or interrupted store needs no new content.

@@ -1,5 +1,7 @@
 #include "tools/vorlex_tmpl/data/demo_install.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -38,20 +40,33 @@ Existing CompareWithFile(const std::string& path, const std::string& bytes) {
   return current == bytes ? Existing::kSame : Existing::kDifferent;
 }
 
-bool WriteDataFile(const PlannedFile& planned) {
-  std::error_code ec;
-  fs::create_directories(fs::path(planned.host_path).parent_path(), ec);
-  // What --force replaces is the entry itself: a symbolic link there is
-  // removed, never written through to whatever it points at.
-  std::error_code missing;
-  if (!ec && fs::is_symlink(fs::symlink_status(planned.host_path, missing))) {
-    fs::remove(planned.host_path, ec);
-  }
-  std::string error;
-  if (ec || !WriteHostFile(planned.host_path, planned.file->bytes, &error)) {
-    PrintErrorf("cannot write %s: %s", planned.host_path.c_str(),
-                ec ? ec.message().c_str() : error.c_str());
-    return false;
+struct StagedFile {
+  const PlannedFile* planned;
+  std::string temporary;  // synced, beside the data file, not yet renamed over it
+};
+
+void DiscardStaged(const std::vector<StagedFile>& staged, std::size_t from) {
+  for (std::size_t i = from; i < staged.size(); ++i) ::unlink(staged[i].temporary.c_str());
+}
+
+// Writes every file that differs to its temporary file; nothing is renamed
+// yet, so a failure (a full disk) changes nothing. A symbolic link at a data
+// file is replaced by the rename itself, never written through.
+bool StageDataFiles(const std::vector<PlannedFile>& files, std::vector<StagedFile>* staged) {
+  for (const PlannedFile& planned : files) {
+    if (planned.existing == Existing::kSame) continue;
+    std::error_code ec;
+    fs::create_directories(fs::path(planned.host_path).parent_path(), ec);
+    std::string temporary;
+    const AtomicWriteResult result =
+        ec ? AtomicWriteResult{false, ec.message()}
+           : StageFileAtomically(planned.host_path, planned.file->bytes, &temporary);
+    if (!result.ok) {
+      PrintErrorf("cannot write %s: %s", planned.host_path.c_str(), result.error.c_str());
+      DiscardStaged(*staged, 0);
+      return false;
+    }
+    staged->push_back({&planned, temporary});
   }
   return true;
 }
@@ -72,16 +87,35 @@ void RemoveLeftTemporaries(const std::string& path) {
   }
 }
 
-bool MarkPending(const std::string& marker) {
-  const AtomicWriteResult written =
-      WriteFileAtomically(marker, "install --demo --force was interrupted; run it again\n");
-  if (!written.ok) PrintError(written.error);
-  return written.ok;
+std::size_t TemplateCount(const StoreContent& store) {
+  std::size_t templates = 0;
+  for (const StoreDirection& direction : store.directions) templates += direction.templates.size();
+  return templates;
 }
 
-void ClearPending(const std::string& marker) {
-  std::error_code ec;
-  if (fs::remove(marker, ec)) SyncParentFolder(marker);
+// Writes the demo's store; a damaged database is never written to: it is
+// moved aside, so that the user can still look at it.
+bool WriteDemoStore(const StoreContent& store, const std::string& store_path, bool damaged) {
+  if (damaged) {
+    const std::string aside = store_path + ".damaged";
+    std::error_code ec;
+    fs::rename(store_path, aside, ec);
+    if (ec) {
+      PrintErrorf("cannot move the damaged store aside to %s: %s", aside.c_str(),
+                  ec.message().c_str());
+      return false;
+    }
+    std::printf("moved the damaged store to %s\n", aside.c_str());
+  }
+  const StoreStatus stored = WriteStoreContent(store_path, store);
+  if (stored != StoreStatus::kOk) {
+    PrintErrorf("cannot write the template store %s: %s", store_path.c_str(),
+                StoreStatusText(stored));
+    return false;
+  }
+  std::printf("demo store written: %zu directions, %zu templates\n", store.directions.size(),
+              TemplateCount(store));
+  return true;
 }
 
 }  // namespace
@@ -121,9 +155,9 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
   int conflicts = 0;
   if (!store_same && !store_free) {
     ++conflicts;
-    PrintErrorf(
-                "the template store %s %s", store_path.c_str(),
-                read == StoreStatus::kDamaged ? "is damaged" : "holds content that differs from the demo");
+    PrintErrorf("the template store %s %s", store_path.c_str(),
+                read == StoreStatus::kDamaged ? "is damaged"
+                                              : "holds content that differs from the demo");
   }
   for (const PlannedFile& planned : files) {
     if (planned.existing != Existing::kDifferent) continue;
@@ -137,52 +171,40 @@ int InstallDemoContent(const DemoContent& demo, const std::string& store_path,
     return kExitInstallationError;
   }
 
-  if (conflicts > 0 && !MarkPending(marker)) return kExitInstallationError;
-
-  // The data files first, the store last: until the store names the demo's
-  // directions, readers of a fresh installation find nothing to use rather
-  // than a direction with half of its files. Each file is replaced whole.
-  int written = 0, unchanged = 0;
-  for (const PlannedFile& planned : files) {
-    if (planned.existing == Existing::kSame) {
-      ++unchanged;
-      continue;
-    }
-    if (!WriteDataFile(planned)) return kExitInstallationError;
-    ++written;
-    std::printf("wrote %s\n", planned.host_path.c_str());
+  // The data files are staged first (a full disk changes nothing), then
+  // the store is written in one transaction, then the data files are
+  // renamed into place: a kill before the store's commit leaves the old
+  // state; after it the marker makes readers refuse until the next install
+  // finishes. (A fresh installation without a store has no old data to
+  // protect: until the store names the demo's directions, readers find
+  // nothing to use.)
+  std::vector<StagedFile> staged;
+  if (!StageDataFiles(files, &staged)) return kExitInstallationError;
+  if (conflicts > 0 && !MarkInstallPending(store_same ? nullptr : &demo.store)) {
+    DiscardStaged(staged, 0);
+    return kExitInstallationError;
   }
-  std::printf("demo data files: %d written, %d unchanged\n", written, unchanged);
-
-  std::size_t templates = 0;
-  for (const StoreDirection& direction : demo.store.directions)
-    templates += direction.templates.size();
-  if (store_same) {
-    std::printf("demo store unchanged (%zu directions, %zu templates)\n",
-                demo.store.directions.size(), templates);
-  } else {
-    // A damaged database is never written to: with --force it is moved
-    // aside, so that the user can still look at it.
-    if (read == StoreStatus::kDamaged) {
-      const std::string aside = store_path + ".damaged";
-      std::error_code ec;
-      fs::rename(store_path, aside, ec);
-      if (ec) {
-        PrintErrorf("cannot move the damaged store aside to %s: %s", aside.c_str(),
-                    ec.message().c_str());
-        return kExitInstallationError;
-      }
-      std::printf("moved the damaged store to %s\n", aside.c_str());
-    }
-    const StoreStatus stored = WriteStoreContent(store_path, demo.store);
-    if (stored != StoreStatus::kOk) {
-      PrintErrorf("cannot write the template store %s: %s", store_path.c_str(),
-                  StoreStatusText(stored));
+  if (!store_same && !WriteDemoStore(demo.store, store_path, read == StoreStatus::kDamaged)) {
+    DiscardStaged(staged, 0);
+    return kExitInstallationError;
+  }
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    const std::string& path = staged[i].planned->host_path;
+    const AtomicWriteResult committed = CommitStagedFile(staged[i].temporary, path);
+    if (!committed.ok) {
+      PrintErrorf("cannot write %s: %s", path.c_str(), committed.error.c_str());
+      DiscardStaged(staged, i + 1);
       return kExitInstallationError;
     }
-    std::printf("demo store written: %zu directions, %zu templates\n", demo.store.directions.size(),
-                templates);
+    std::printf("wrote %s\n", path.c_str());
   }
-  ClearPending(marker);
+  std::printf("demo data files: %zu written, %zu unchanged\n", staged.size(),
+              files.size() - staged.size());
+
+  if (store_same) {
+    std::printf("demo store unchanged (%zu directions, %zu templates)\n",
+                demo.store.directions.size(), TemplateCount(demo.store));
+  }
+  ClearInstallPending();
   return kExitOk;
 }

@@ -6,8 +6,9 @@
 // them (a damaged store is moved aside to "<store>.damaged"). What already
 // matches is not touched (no write, so no new mtime).
 //
-// Every file is replaced whole (WriteFileAtomically), the data files before
-// the store. A --force run that replaces a user's data leaves the marker
+// Every file is replaced whole: the data files that differ are all staged
+// (StageFileAtomically) before any is renamed into place, and the store is
+// written after them. A --force run that replaces a user's data leaves the marker
 // "demo-install.pending" beside the store until it is done, so that the
 // next install after a kill finishes it even without --force.
 #pragma once

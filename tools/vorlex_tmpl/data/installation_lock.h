@@ -7,12 +7,17 @@
 // other side.
 //
 // An install --demo --force that replaces a user's data also leaves the
-// marker "<installation>/demo-install.pending" until it is done: a kill on
-// the way leaves it behind, readers then refuse the half-replaced data, and
-// the next install finishes the job.
+// marker "<installation>/demo-install.pending" from just before its first
+// visible change until it is done: a kill on the way leaves it behind, and
+// the next install finishes the job. The marker names a digest of the store
+// the install writes: readers that find the store still different know that
+// nothing they read has changed yet (the data files are renamed into place
+// only after the store); otherwise they refuse the half-replaced data.
 #pragma once
 
 #include <string>
+
+#include "template_store/store_content.h"
 
 constexpr int kInstallationLockWaitMs = 30000;
 
@@ -36,8 +41,15 @@ class InstallationLock {
 };
 
 std::string InterruptedInstallMarkerPath();
+// Writes the marker (synced) for an install that will write `new_store`,
+// or, with null, leaves the store as it is. False with a message printed.
+bool MarkInstallPending(const StoreContent* new_store);
+void ClearInstallPending();
 
 // For the commands that read the installation's data for an analysis:
 // holds the lock shared until the process ends; false with *error when it
-// cannot, or when an interrupted install left the data half replaced.
+// cannot.
 bool HoldInstallationForReading(std::string* error);
+// False with *error when an interrupted install left the data that goes
+// with `store` (as just read) half replaced.
+bool CheckNoInterruptedInstall(const StoreContent& store, std::string* error);
