@@ -14,6 +14,7 @@
 
 #include "platform/fs/atomic_file.h"
 #include "platform/fs/installation.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
 #include "tools/vorlex_tmpl/data/store_json.h"
 
@@ -77,7 +78,7 @@ bool MarkInstallPending(const StoreContent* new_store) {
   const std::string store_line = "store " + (new_store ? StoreDigest(*new_store) : "-") + "\n";
   const AtomicWriteResult written =
       WriteFileAtomically(InterruptedInstallMarkerPath(), kMarkerText + store_line);
-  if (!written.ok) std::fprintf(stderr, "%s\n", written.error.c_str());
+  if (!written.ok) PrintError(written.error);
   return written.ok;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/com/self_registration.h"
+#include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/data/component_manifest.h"
 #include "tools/vorlex_tmpl/data/registered_classes.h"
 
@@ -47,8 +48,8 @@ bool RegisterMovedLibraries(int* registered, std::string* error) {
                ") and cannot be registered again: " + why + "; run `vorlex-tmpl install`";
       return false;
     }
-    std::fprintf(stderr, "vorlex-tmpl: notice: %s moved from %s to %s; registered it again\n",
-                 fs::path(library).filename().c_str(), was.c_str(), library.c_str());
+    PrintNote("notice: " + fs::path(library).filename().string() + " moved from " + was + " to " +
+              library + "; registered it again");
     ++*registered;
   }
   return true;
