@@ -21,6 +21,7 @@ int RunAnalyze(const std::vector<std::string>& args);
 int RunAdjust(const std::vector<std::string>& args);
 int RunSetup(const std::vector<std::string>& args);
 int RunKeywords(const std::vector<std::string>& args);
+int RunLearn(const std::vector<std::string>& args);
 
 // Points the process at the installation that --root names (VORLEX_HOME),
 // so that the registry and every path below use it.

@@ -30,6 +30,7 @@ constexpr Subcommand kSubcommands[] = {
     {"adjust", RunAdjust, "adapt a translation document (JSON) to a text"},
     {"setup", RunSetup, "choose the analyzer kind in the provider's dialog"},
     {"keywords", RunKeywords, "edit the semi-automatic analyzer's word lists (dialog)"},
+    {"learn", RunLearn, "learn keyword sources and word lists from texts sorted by subject"},
 };
 
 void PrintUsage(FILE* out) {

@@ -1,0 +1,243 @@
+// vorlex-tmpl learn: keyword sources and word lists learned from a labelled
+// corpus (keyword_learning/), merged with hand-kept lines, written beside
+// each other as a direction folder of the demo source has them.
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "keyword_learning/keyword_learning.h"
+#include "keyword_learning/keyword_source_writer.h"
+#include "platform/fs/atomic_file.h"
+#include "tools/vorlex_tmpl/cli/command_line.h"
+#include "tools/vorlex_tmpl/cli/commands.h"
+#include "tools/vorlex_tmpl/data/host_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vorlex-tmpl learn (CORPUS | --tsv LIST) --out DIR [--hand DIR]\n"
+    "                         [--language en|ru] [--min-docs N] [--max-terms N]\n"
+    "                         [--list-terms N] [--explain] [--force] [-j N]\n"
+    "  Learns, for one direction, a keyword source per subject and a word list per\n"
+    "  template from texts of known subject: CORPUS is a folder with a subfolder per\n"
+    "  subject (its name is the name tag and the template's name), LIST a file of\n"
+    "  FILE<TAB>SUBJECT lines. Texts are UTF-8 files; others are skipped with a\n"
+    "  warning. --language names the direction's source language (en, the default,\n"
+    "  or ru): the letters of its words and the Snowball stemmer that groups the\n"
+    "  inflected forms into one variant list.\n"
+    "  Terms are chosen by the log-odds ratio with an informative Dirichlet prior\n"
+    "  against the other subjects (in at least N documents of the subject, default\n"
+    "  3), phrases of two words by their log-likelihood ratio; the strongest weigh\n"
+    "  5 (|2), ordinary subject words 2 (|1), words other subjects share 1 (|3), and\n"
+    "  words common to many subjects are left out. At most --max-terms single words\n"
+    "  per subject (default 1500, and 400 phrases), the strongest --list-terms\n"
+    "  (default 150) also in the word list.\n"
+    "  Writes DIR/keywords/SUBJECT.kw and DIR/words/SUBJECT.txt (UTF-8), each\n"
+    "  starting with the hand-kept lines of --hand DIR (same layout), which win over\n"
+    "  learned lines for the same word. Existing files are replaced only with\n"
+    "  --force. --explain prints every chosen term with its weight and its counts\n"
+    "  (documents/occurrences) per subject. -j N counts on N threads (default: one\n"
+    "  per core); the output does not depend on N.\n"
+    "  Exit: 0 learned, 2 usage, 3 the corpus cannot be learned from or a file\n"
+    "  cannot be written.\n";
+
+struct LearnCommandOptions {
+  std::string corpus, tsv, out, hand;
+  bool explain = false, force = false;
+};
+
+bool ParseCount(const std::string& text, std::size_t low, std::size_t high, std::size_t* value) {
+  std::size_t parsed = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, parsed);
+  if (result.ec != std::errc() || result.ptr != end || parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
+
+// All of learn's option handling. -1: go on; otherwise the exit code.
+int ParseLearnOptions(const std::vector<std::string>& args, LearnCommandOptions* command,
+                      LearningRequest* request) {
+  std::string error;
+  auto parsed = ParsedArguments::Parse(
+      args,
+      {{"--help", "--explain", "--force"},
+       {"--tsv", "--out", "--hand", "--language", "--min-docs", "--max-terms", "--list-terms",
+        "-j"}},
+      &error);
+  if (parsed && parsed->Has("--help")) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  std::size_t jobs = std::max(1u, std::thread::hardware_concurrency());
+  if (parsed) {
+    command->tsv = parsed->Value("--tsv").value_or("");
+    command->out = parsed->Value("--out").value_or("");
+    command->hand = parsed->Value("--hand").value_or("");
+    command->explain = parsed->Has("--explain");
+    command->force = parsed->Has("--force");
+    const auto& positional = parsed->positional();
+    if (positional.size() == 1) command->corpus = positional[0];
+    auto number_option = [&](const char* name, std::size_t low, std::size_t high,
+                             std::size_t* target) {
+      const auto text = parsed->Value(name);
+      if (!text || ParseCount(*text, low, high, target)) return true;
+      error = std::string(name) + " needs a number from " + std::to_string(low) + " to " +
+              std::to_string(high);
+      return false;
+    };
+    LearningOptions& options = request->options;
+    std::size_t min_docs = options.min_documents;
+    const auto language = ParseLearningLanguage(parsed->Value("--language").value_or("en"));
+    if (!language) {
+      error = "--language takes en or ru";
+    } else if (positional.size() > 1 || (positional.empty() == command->tsv.empty())) {
+      error = "name the corpus: a folder with a subfolder per subject, or --tsv LIST";
+    } else if (command->out.empty()) {
+      error = "name the output folder with --out DIR";
+    } else if (number_option("-j", 1, 1024, &jobs) &&
+               number_option("--min-docs", 1, 1000000, &min_docs) &&
+               number_option("--max-terms", 1, 100000, &options.max_words) &&
+               number_option("--list-terms", 1, 100000, &options.max_list_terms)) {
+      request->language = *language;
+      request->jobs = static_cast<unsigned>(jobs);
+      options.min_documents = static_cast<std::uint32_t>(min_docs);
+      return -1;
+    }
+  }
+  std::fprintf(stderr, "%s\n", error.c_str());
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}
+
+// The hand-kept lines of every subject that has a file in `folder`.
+bool ReadHandLines(const fs::path& folder, const LearningCorpus& corpus, const char* extension,
+                   std::map<std::string, std::string>* lines, std::string* error) {
+  for (const std::string& subject : corpus.subjects) {
+    const fs::path path = folder / (subject + extension);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) continue;
+    std::string bytes;
+    if (!ReadHostFile(path.string(), &bytes, error)) {
+      *error = "cannot read the hand-kept lines " + path.string() + ": " + *error;
+      return false;
+    }
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    (*lines)[subject] = std::move(bytes);
+  }
+  return true;
+}
+
+void DrawProgress(std::uint64_t done, std::uint64_t total) {
+  constexpr int kWidth = 40;
+  const int filled = total == 0 ? kWidth : static_cast<int>(done * kWidth / total);
+  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "========================================",
+               kWidth - filled, "", total == 0 ? 100 : static_cast<int>(done * 100 / total));
+  std::fflush(stderr);
+}
+
+void PrintExplanation(const SubjectResult& subject, const std::vector<std::string>& names) {
+  for (const LearnedTerm& term : subject.terms) {
+    std::string counts;
+    for (std::size_t s = 0; s < names.size(); ++s) {
+      counts += " " + names[s] + " " + std::to_string(term.counts[s].documents) + "/" +
+                std::to_string(term.counts[s].occurrences);
+    }
+    std::printf("%s\t%s\tweight %d\tz %.1f\t%s\n", subject.name.c_str(),
+                KeywordLineOf(term).c_str(), GroupWeight(term.group), term.z, counts.c_str() + 1);
+  }
+}
+
+}  // namespace
+
+int RunLearn(const std::vector<std::string>& args) {
+  LearnCommandOptions command;
+  LearningRequest request;
+  if (const int exit = ParseLearnOptions(args, &command, &request); exit >= 0) return exit;
+
+  std::string error;
+  if (!(command.tsv.empty() ? CollectFolderCorpus(command.corpus, &request.corpus, &error)
+                            : CollectTsvCorpus(command.tsv, &request.corpus, &error)) ||
+      (!command.hand.empty() &&
+       (!ReadHandLines(fs::path(command.hand) / "keywords", request.corpus, ".kw",
+                       &request.hand_keywords, &error) ||
+        !ReadHandLines(fs::path(command.hand) / "words", request.corpus, ".txt",
+                       &request.hand_words, &error)))) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitInstallationError;
+  }
+  // What would be written, checked before any work.
+  const fs::path out(command.out);
+  std::vector<std::pair<fs::path, fs::path>> targets;  // keyword source, word list
+  for (const std::string& subject : request.corpus.subjects) {
+    targets.push_back({out / "keywords" / (subject + ".kw"), out / "words" / (subject + ".txt")});
+    for (const fs::path& path : {targets.back().first, targets.back().second}) {
+      std::error_code ec;
+      if (!command.force && fs::exists(path, ec)) {
+        std::fprintf(stderr, "%s exists; give --force to replace it\n", path.c_str());
+        return kExitInstallationError;
+      }
+    }
+  }
+
+  const bool progress = isatty(STDERR_FILENO);
+  const auto start = std::chrono::steady_clock::now();
+  LearningResult result;
+  const bool learned = LearnKeywords(request, progress ? LearningProgress(DrawProgress) : nullptr,
+                                     &result, &error);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (progress) std::fputs("\r\x1b[K", stderr);
+  for (const SkippedDocument& skipped : result.skipped)
+    std::fprintf(stderr, "warning: skipped %s: %s\n", skipped.path.c_str(), skipped.why.c_str());
+  if (!learned) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitInstallationError;
+  }
+
+  std::error_code ec;
+  fs::create_directories(out / "keywords", ec);
+  fs::create_directories(out / "words", ec);
+  for (std::size_t s = 0; s < result.subjects.size(); ++s) {
+    const SubjectResult& subject = result.subjects[s];
+    for (const auto& [path, content] :
+         {std::pair{targets[s].first, &subject.keyword_source},
+          std::pair{targets[s].second, &subject.word_list}}) {
+      const AtomicWriteResult written = WriteFileAtomically(path.string(), *content);
+      if (!written.ok) {
+        std::fprintf(stderr, "%s\n", written.error.c_str());
+        return kExitInstallationError;
+      }
+    }
+  }
+  if (command.explain) {
+    for (const SubjectResult& subject : result.subjects)
+      PrintExplanation(subject, request.corpus.subjects);
+  }
+  std::size_t documents = 0;
+  for (const SubjectResult& subject : result.subjects) {
+    documents += subject.documents;
+    std::fprintf(stderr, "%s: %u documents, %llu words: %zu learned lines, %zu in the word list\n",
+                 subject.name.c_str(), subject.documents,
+                 static_cast<unsigned long long>(subject.words), subject.learned_keyword_lines,
+                 subject.learned_list_lines);
+  }
+  const double megabytes = static_cast<double>(result.bytes_read) / 1e6;
+  std::fprintf(stderr,
+               "learned %zu subjects from %zu documents (%.1f MB in %.2f s, %.1f MB/s); "
+               "%zu skipped\n",
+               result.subjects.size(), documents, megabytes, seconds,
+               seconds > 0 ? megabytes / seconds : 0.0, result.skipped.size());
+  return kExitOk;
+}
