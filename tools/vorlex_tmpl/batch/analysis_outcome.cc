@@ -12,6 +12,8 @@ const char* AnalysisStatusName(AnalysisStatus status) {
       return "input-error";
     case AnalysisStatus::kFailed:
       return "failed";
+    case AnalysisStatus::kUncertain:
+      return "uncertain";
   }
   return "failed";
 }

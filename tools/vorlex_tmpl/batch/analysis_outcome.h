@@ -10,9 +10,10 @@ enum class AnalysisStatus {
   kNone,        // it chose none and there is no default
   kInputError,  // the text could not be read
   kFailed,      // the analyzer reported a failure
+  kUncertain,   // it chose a template, but on too little evidence (analyze --min-confidence)
 };
 
-// "chosen", "default", "none", "input-error", "failed".
+// "chosen", "default", "none", "input-error", "failed", "uncertain".
 const char* AnalysisStatusName(AnalysisStatus status);
 
 // Names are UTF-8.

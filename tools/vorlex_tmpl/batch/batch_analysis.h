@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/vorlex_tmpl/batch/analyzer_session.h"
+#include "tools/vorlex_tmpl/report/analysis_confidence.h"
 #include "tools/vorlex_tmpl/report/keyword_explanation.h"
 
 struct BatchInput {
@@ -27,6 +28,8 @@ struct BatchOptions {
 struct BatchResult {
   AnalysisOutcome outcome;
   std::vector<ExplainedSet> explanation;
+  std::size_t words = 0;  // of the text analysed, counted when explained
+  AnalysisConfidence confidence;  // filled in by the caller (analysis_confidence.h)
 };
 
 // Opens a session for one more worker (on that worker's thread); false

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <optional>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -25,6 +27,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: vorlex-tmpl analyze [--kind auto|semi] [--dir DIRID|NAME] [--client NAME]\n"
     "                           [--default TEMPLATE] [--ansi] [--explain] [--json] [-j N]\n"
+    "                           [--min-confidence DENSITY]\n"
     "                           [--root DIR] FILE...|-\n"
     "  Chooses the template of each text (a file, or standard input for -) with the\n"
     "  automatic analyzer (--kind auto, the default) or the semi-automatic one (semi),\n"
@@ -37,14 +40,46 @@ constexpr char kUsage[] =
     "  as ANSI bytes and files are handed to the analyzer by path (AnalyzeFile, which\n"
     "  reads at most the analyzer's recommended text length).\n"
     "  --explain also lists the keyword sets that scored, with their weights and the\n"
-    "  words of the text that matched. Files are analysed by -j N workers (default:\n"
+    "  words of the text that matched. Every choice comes with its confidence: the\n"
+    "  weight of the chosen template's keyword set (auto: its main dictionary; semi:\n"
+    "  its word list), the strongest weight of any other set (runner-up) and the\n"
+    "  density, the weight per 1000 words of the text. A choice whose density is\n"
+    "  below --min-confidence (default 40; 0: never) has the status uncertain: the\n"
+    "  template is named but the text is likely about none of the subjects.\n"
+    "  Files are analysed by -j N workers (default:\n"
     "  one per core), each with its own analyzer; results come in input order, then a\n"
     "  summary of the templates chosen. --json prints one JSON object per file:\n"
-    "  {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\"[,\"explain\"]},\n"
-    "  status one of chosen, default, none, input-error, failed; the summary then goes\n"
-    "  to standard error.\n"
-    "  Exit: 0 every file got a template, 1 some got none, 3 a file could not be read\n"
+    "  {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\",\"confidence\"\n"
+    "  [,\"explain\"]}, status one of chosen, uncertain, default, none, input-error,\n"
+    "  failed; confidence {\"weight\",\"runner_up\",\"words\",\"density\"} or null; the\n"
+    "  summary then goes to standard error.\n"
+    "  Exit: 0 every file got a template (uncertain ones too), 1 some got none, 3 a file could not be read\n"
     "  or the installation is not usable (the message says what to do).\n";
+
+// --min-confidence: a density from 0 up.
+bool ParseMinConfidence(const std::optional<std::string>& text, double* density,
+                        std::string* error) {
+  if (!text) return true;
+  char* end = nullptr;
+  const double value = std::strtod(text->c_str(), &end);
+  if (text->empty() || *end != '\0' || !(value >= 0) || value > 1e9) {
+    *error = "--min-confidence needs a density (weight per 1000 words) of 0 or more";
+    return false;
+  }
+  *density = value;
+  return true;
+}
+
+// The name tag of the keyword set behind a template: its main dictionary
+// (automatic analyzer) or its own word list (semi-automatic).
+std::string ChosenSetTag(const StoreDirection& direction, AnalyzerKind kind,
+                         const std::string& template_name) {
+  if (kind == AnalyzerKind::kSemi) return template_name;
+  for (const StoreTemplate& item : direction.templates) {
+    if (item.name == template_name && !item.dictionaries.empty()) return item.dictionaries[0];
+  }
+  return "";
+}
 
 bool ParseJobs(const std::string& text, unsigned* jobs) {
   unsigned value = 0;
@@ -62,7 +97,8 @@ int RunAnalyze(const std::vector<std::string>& args) {
   auto parsed =
       ParsedArguments::Parse(args,
                              {{"--help", "--ansi", "--explain", "--json"},
-                              {"--kind", "--dir", "--client", "--default", "-j", "--root"}},
+                              {"--kind", "--dir", "--client", "--default", "-j", "--root",
+                               "--min-confidence"}},
                              &error);
   if (parsed && parsed->Has("--help")) {
     std::fputs(kUsage, stdout);
@@ -70,9 +106,11 @@ int RunAnalyze(const std::vector<std::string>& args) {
   }
   AnalyzerKind kind = AnalyzerKind::kAuto;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  double min_confidence = kDefaultMinConfidence;
   if (parsed) {
     const auto jobs_text = parsed->Value("-j");
     if (!ParseAnalyzerKind(parsed->Value("--kind"), &kind, &error) ||
+        !ParseMinConfidence(parsed->Value("--min-confidence"), &min_confidence, &error) ||
         (jobs_text && !ParseJobs(*jobs_text, &jobs))) {
       if (error.empty()) error = "-j needs a number of workers from 1 to 1024";
       parsed.reset();
@@ -123,15 +161,16 @@ int RunAnalyze(const std::vector<std::string>& args) {
                  "keywords --dir %d`\n",
                  direction->dir_id, kWordsStreamName, direction->dir_id);
   }
+  // The explainer's weights give every choice its confidence, so it is
+  // loaded with or without --explain.
   KeywordExplainer explainer;
-  if (kind == AnalyzerKind::kAuto || explain) {
+  {
     DirectionData data;
     if (kind == AnalyzerKind::kAuto && !ReadDirectionData(*direction, &data, &error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return kExitInstallationError;
     }
-    if (explain &&
-        !(kind == AnalyzerKind::kAuto ? explainer.LoadKeywordFiles(direction->dir_id, data, &error)
+    if (!(kind == AnalyzerKind::kAuto ? explainer.LoadKeywordFiles(direction->dir_id, data, &error)
                                       : explainer.LoadWordLists(*direction, &error))) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return kExitInstallationError;
@@ -153,13 +192,20 @@ int RunAnalyze(const std::vector<std::string>& args) {
 
   BatchOptions options;
   options.raw_ansi = parsed->Has("--ansi");
-  options.explainer = explain ? &explainer : nullptr;
+  options.explainer = &explainer;
   options.progress = inputs.size() > 1 && isatty(STDERR_FILENO);
   TemplateTally tally;
   bool some_without_template = false, some_unreadable = false;
   const std::size_t workers = std::min<std::size_t>(jobs, inputs.size());
   RunBatch(std::move(first), workers, open, inputs, options,
-           [&](std::size_t i, const BatchResult& result) {
+           [&](std::size_t i, BatchResult result) {
+             if (result.outcome.status == AnalysisStatus::kChosen) {
+               result.confidence = MeasureConfidence(
+                   result.explanation,
+                   ChosenSetTag(*direction, kind, result.outcome.template_name), result.words);
+               if (result.confidence.density < min_confidence)
+                 result.outcome.status = AnalysisStatus::kUncertain;
+             }
              const std::string& label = inputs[i].label;
              const std::string out = json ? ResultJsonLine(label, result, explain)
                                           : ResultText(label, result, explain, inputs.size() > 1);

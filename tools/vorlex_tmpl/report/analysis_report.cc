@@ -1,5 +1,7 @@
 #include "tools/vorlex_tmpl/report/analysis_report.h"
 
+#include <cstdio>
+
 #include "tools/vorlex_tmpl/json/json_text.h"
 
 namespace {
@@ -16,7 +18,26 @@ std::string Joined(const std::vector<std::string>& names) {
   return out;
 }
 
+std::string Decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::string ConfidenceJson(const AnalysisConfidence& c) {
+  if (!c.measured) return "null";
+  return "{\"weight\":" + std::to_string(c.weight) + ",\"runner_up\":" +
+         std::to_string(c.runner_up) + ",\"words\":" + std::to_string(c.words) +
+         ",\"density\":" + Decimal(c.density) + "}";
+}
+
 }  // namespace
+
+std::string ConfidenceText(const AnalysisConfidence& c) {
+  return "confidence: weight " + std::to_string(c.weight) + ", runner-up " +
+         std::to_string(c.runner_up) + ", density " + Decimal(c.density) + " per 1000 words (" +
+         std::to_string(c.words) + " words)";
+}
 
 std::string ResultJsonLine(const std::string& label, const BatchResult& result, bool explain) {
   const AnalysisOutcome& o = result.outcome;
@@ -24,7 +45,8 @@ std::string ResultJsonLine(const std::string& label, const BatchResult& result, 
       "{\"file\":" + JsonQuote(label) + ",\"status\":" + JsonQuote(AnalysisStatusName(o.status)) +
       ",\"template\":" + (o.template_name.empty() ? "null" : JsonQuote(o.template_name)) +
       ",\"tied\":" + JsonList(o.tied) + ",\"advice\":" + JsonList(o.advice) +
-      ",\"message\":" + (o.message.empty() ? "null" : JsonQuote(o.message));
+      ",\"message\":" + (o.message.empty() ? "null" : JsonQuote(o.message)) +
+      ",\"confidence\":" + ConfidenceJson(result.confidence);
   if (explain) {
     line += ",\"explain\":[";
     for (std::size_t i = 0; i < result.explanation.size(); ++i) {
@@ -46,6 +68,9 @@ std::string ResultText(const std::string& label, const BatchResult& result, bool
     case AnalysisStatus::kChosen:
       out += "template " + o.template_name + "\n";
       break;
+    case AnalysisStatus::kUncertain:
+      out += "uncertain: template " + o.template_name + "\n";
+      break;
     case AnalysisStatus::kDefault:
       out += "no template chosen; default " + o.template_name + "\n";
       break;
@@ -58,9 +83,11 @@ std::string ResultText(const std::string& label, const BatchResult& result, bool
       break;
   }
   const std::string indent = name_file ? "  " : "";
+  if (result.confidence.measured) out += indent + ConfidenceText(result.confidence) + "\n";
   if (!o.tied.empty()) out += indent + "tied: " + Joined(o.tied) + "\n";
   if (!o.advice.empty()) out += indent + "advice: " + Joined(o.advice) + "\n";
-  if (explain && (o.status == AnalysisStatus::kChosen || o.status == AnalysisStatus::kDefault ||
+  if (explain && (o.status == AnalysisStatus::kChosen || o.status == AnalysisStatus::kUncertain ||
+                  o.status == AnalysisStatus::kDefault ||
                   o.status == AnalysisStatus::kNone)) {
     out += indent +
            (result.explanation.empty() ? "no keyword set scored\n" : "keyword sets by weight:\n");
@@ -77,6 +104,9 @@ void TemplateTally::Add(const AnalysisOutcome& outcome) {
   switch (outcome.status) {
     case AnalysisStatus::kChosen:
       ++counts_[outcome.template_name];
+      break;
+    case AnalysisStatus::kUncertain:
+      ++counts_["(uncertain) " + outcome.template_name];
       break;
     case AnalysisStatus::kDefault:
       ++counts_["(default) " + outcome.template_name];
