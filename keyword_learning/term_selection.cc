@@ -39,6 +39,7 @@ double PairLlr(double k11, double n1, double n2, double n) {
 struct Candidate {
   std::vector<std::string> head_forms, tail_forms;
   std::vector<TermFrequencies> counts;
+  bool function_word = false;
 };
 
 // The forms of every stem the corpus shows often enough, sorted; the most
@@ -85,10 +86,16 @@ void Score(std::vector<Candidate>& candidates, const SubjectTotals& totals,
                             options.prior_share);
       if (z[s] >= options.min_z) ++candidate_subjects;
     }
-    if (candidate_subjects == 0 || candidate_subjects * 3 > subjects) continue;
+    if (candidate.function_word || candidate_subjects == 0 || candidate_subjects * 3 > subjects)
+      continue;
     for (std::size_t s = 0; s < subjects; ++s) {
       if (z[s] < options.min_z) continue;
-      const double share = candidate.counts[s].occurrences / totals.words[s] / rate_sum;
+      // Effect size: the subject's rate against the rate of all the others.
+      const double rate = candidate.counts[s].occurrences / totals.words[s];
+      const double rest_rate = (total - candidate.counts[s].occurrences) /
+                               std::max(1.0, totals.all_words - totals.words[s]);
+      if (rate < options.min_rate_ratio * rest_rate) continue;
+      const double share = rate / rate_sum;
       LearnedTerm term{candidate.head_forms, candidate.tail_forms, 3, z[s], candidate.counts};
       if (candidate_subjects == 1 && share >= kStrongShare && z[s] >= options.strong_z)
         term.group = 2;
@@ -145,6 +152,7 @@ std::vector<std::vector<LearnedTerm>> SelectTerms(const TermTable& table,
         ++frequent_in;
     }
     function_word[stem] = frequent_in * 2 > subjects;
+    candidate.function_word = function_word[stem];
     if (!candidate.head_forms.empty()) words.push_back(std::move(candidate));
   }
   Score(words, totals, options, options.max_words, out);

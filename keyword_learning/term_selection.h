@@ -10,14 +10,18 @@
 //         - log((y_wr + alpha_w) / (n_r + a0 - y_wr - alpha_w))
 //   var   = 1 / (y_wi + alpha_w) + 1 / (y_wr + alpha_w),   z = delta / sqrt(var)
 // A term is a candidate for i when it is in at least min_documents
-// documents of i and z >= min_z.
+// documents of i, z >= min_z, and its rate in i (occurrences per word) is
+// at least min_rate_ratio times its rate in the other subjects: a large
+// corpus makes small differences certain, and a certain small difference
+// does not tell subjects apart. Function words (below) are never terms.
 //
 // Phrases: pairs of stems whose words follow each other, kept when they
 // occur at least min_phrase_occurrences times and their log-likelihood
 // ratio (Dunning 1993, G2 of the 2x2 table of the first and second stem)
 // reaches min_phrase_llr; then scored by the same log-odds as words. Pairs
-// with a function word are not phrases: a stem found in at least
-// common_document_share of the documents of more than half the subjects.
+// with a function word are not phrases; a function word is a stem found in
+// at least common_document_share of the documents of more than half the
+// subjects.
 //
 // Weights, by the share s = rate_i / sum of the rates of all subjects
 // (rate = occurrences / words of the subject):
@@ -40,12 +44,13 @@ struct LearningOptions {
   double prior_share = 0.1;
   double min_z = 3.0;
   double strong_z = 8.0;
+  double min_rate_ratio = 8.0;
   std::uint32_t min_phrase_occurrences = 4;
   double min_phrase_llr = 10.83;  // p < 0.001 for one degree of freedom
   double common_document_share = 0.3;
   std::uint32_t min_form_occurrences = 2;  // rarer forms are left out of a variant list
   std::size_t max_forms = 24;
-  std::size_t max_words = 1500;    // single-word terms per subject
+  std::size_t max_words = 800;     // single-word terms per subject
   std::size_t max_phrases = 400;   // phrases per subject
   std::size_t max_list_terms = 150;  // terms of the word list per subject
 };

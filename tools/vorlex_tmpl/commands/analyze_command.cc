@@ -44,17 +44,18 @@ constexpr char kUsage[] =
     "  weight of the chosen template's keyword set (auto: its main dictionary; semi:\n"
     "  its word list), the strongest weight of any other set (runner-up) and the\n"
     "  density, the weight per 1000 words of the text. A choice whose density is\n"
-    "  below --min-confidence (default 40; 0: never) has the status uncertain: the\n"
-    "  template is named but the text is likely about none of the subjects.\n"
-    "  Files are analysed by -j N workers (default:\n"
+    "  below --min-confidence (default 220 for auto, 140 for semi; 0: never) has the\n"
+    "  status uncertain: the template is named, but the text is likely about none of\n"
+    "  the subjects. Files are analysed by -j N workers (default:\n"
     "  one per core), each with its own analyzer; results come in input order, then a\n"
     "  summary of the templates chosen. --json prints one JSON object per file:\n"
     "  {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\",\"confidence\"\n"
     "  [,\"explain\"]}, status one of chosen, uncertain, default, none, input-error,\n"
     "  failed; confidence {\"weight\",\"runner_up\",\"words\",\"density\"} or null; the\n"
     "  summary then goes to standard error.\n"
-    "  Exit: 0 every file got a template (uncertain ones too), 1 some got none, 3 a file could not be read\n"
-    "  or the installation is not usable (the message says what to do).\n";
+    "  Exit: 0 every file got a template (uncertain ones too), 1 some got none, 3 a\n"
+    "  file could not be read or the installation is not usable (the message says\n"
+    "  what to do).\n";
 
 // --min-confidence: a density from 0 up.
 bool ParseMinConfidence(const std::optional<std::string>& text, double* density,
@@ -106,7 +107,7 @@ int RunAnalyze(const std::vector<std::string>& args) {
   }
   AnalyzerKind kind = AnalyzerKind::kAuto;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  double min_confidence = kDefaultMinConfidence;
+  double min_confidence = -1;
   if (parsed) {
     const auto jobs_text = parsed->Value("-j");
     if (!ParseAnalyzerKind(parsed->Value("--kind"), &kind, &error) ||
@@ -124,6 +125,9 @@ int RunAnalyze(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
+  if (min_confidence < 0)
+    min_confidence =
+        kind == AnalyzerKind::kAuto ? kDefaultMinConfidenceAuto : kDefaultMinConfidenceSemi;
   if (auto root = parsed->Value("--root")) UseInstallationRoot(*root);
   const bool json = parsed->Has("--json");
   const bool explain = parsed->Has("--explain");

@@ -41,7 +41,7 @@ constexpr char kUsage[] =
     "  3), phrases of two words by their log-likelihood ratio; the strongest weigh\n"
     "  5 (|2), ordinary subject words 2 (|1), words other subjects share 1 (|3), and\n"
     "  words common to many subjects are left out. At most --max-terms single words\n"
-    "  per subject (default 1500, and 400 phrases), the strongest --list-terms\n"
+    "  per subject (default 800, and 400 phrases), the strongest --list-terms\n"
     "  (default 150) also in the word list.\n"
     "  Writes DIR/keywords/SUBJECT.kw and DIR/words/SUBJECT.txt (UTF-8), each\n"
     "  starting with the hand-kept lines of --hand DIR (same layout), which win over\n"

@@ -15,9 +15,13 @@
 
 #include "tools/vorlex_tmpl/report/keyword_explanation.h"
 
-// The default of analyze --min-confidence: a choice whose density is below
-// it is reported as uncertain.
-constexpr double kDefaultMinConfidence = 40.0;
+// The defaults of analyze --min-confidence: a choice whose density is below
+// it is reported as uncertain. Measured on the demo's held-out texts and on
+// texts about none of its subjects (bench/accuracy): the automatic
+// analyzer's keyword sources are larger than the word lists, so its
+// densities run higher.
+constexpr double kDefaultMinConfidenceAuto = 220.0;
+constexpr double kDefaultMinConfidenceSemi = 140.0;
 
 struct AnalysisConfidence {
   bool measured = false;  // there was a chosen set to measure
