@@ -1,8 +1,9 @@
 #include "keyword_learning/term_selection.h"
 
+#include "keyword_learning/pair_count_table.h"
+
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <tuple>
 
 namespace {
@@ -157,26 +158,29 @@ std::vector<std::vector<LearnedTerm>> SelectTerms(const TermTable& table,
   }
   Score(words, totals, options, options.max_words, out);
 
-  // Phrases: the pair counts per subject gathered by pair first.
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<TermFrequencies>> pairs;
+  // Phrases: first the pairs seen often enough over all subjects, then
+  // their counts per subject.
+  PairCountTable<std::uint32_t> pair_totals;
   table.ForEachPair([&](const TermTable::PairCount& pair) {
-    auto& counts = pairs[{pair.first, pair.second}];
-    if (counts.empty()) counts.resize(subjects);
-    counts[pair.subject] = pair.counts;
+    pair_totals[std::uint64_t{pair.first} << 32 | pair.second] += pair.counts.occurrences;
   });
+  PairCountTable<std::uint32_t> phrase_index;  // pair -> index in phrases + 1
   std::vector<Candidate> phrases;
-  for (auto& [key, counts] : pairs) {
-    const auto [first, second] = key;
-    if (first == second || function_word[first] || function_word[second])
-      continue;
-    double occurrences = 0;
-    for (const TermFrequencies& c : counts) occurrences += c.occurrences;
-    if (occurrences < options.min_phrase_occurrences ||
+  pair_totals.ForEach([&](std::uint64_t key, std::uint32_t occurrences) {
+    const auto first = static_cast<std::uint32_t>(key >> 32);
+    const auto second = static_cast<std::uint32_t>(key);
+    if (first == second || function_word[first] || function_word[second] ||
+        occurrences < options.min_phrase_occurrences ||
         PairLlr(occurrences, stem_total[first], stem_total[second], totals.all_words) <
             options.min_phrase_llr)
-      continue;
-    phrases.push_back({forms[first], forms[second], std::move(counts)});
-  }
+      return;
+    phrases.push_back({forms[first], forms[second], std::vector<TermFrequencies>(subjects)});
+    phrase_index[key] = static_cast<std::uint32_t>(phrases.size());
+  });
+  table.ForEachPair([&](const TermTable::PairCount& pair) {
+    const std::uint32_t* index = phrase_index.Find(std::uint64_t{pair.first} << 32 | pair.second);
+    if (index != nullptr) phrases[*index - 1].counts[pair.subject] = pair.counts;
+  });
   // Sorted by text, so that the order of the pair table does not matter.
   std::sort(phrases.begin(), phrases.end(), [](const Candidate& a, const Candidate& b) {
     return std::tie(a.head_forms, a.tail_forms) < std::tie(b.head_forms, b.tail_forms);

@@ -117,12 +117,12 @@ void TermTable::Merge(const TermTable& other) {
     }
     form_occurrences_[form] += other.form_occurrences_[id];
   }
-  for (const auto& [key, slot] : other.pairs_) {
+  other.pairs_.ForEach([&](std::uint64_t key, const PairSlot& slot) {
     const std::uint64_t first = stem_ids[key >> 36], second = stem_ids[(key >> 8) & kStemMask];
     PairSlot& to = pairs_[(first << 36) | (second << 8) | (key & 0xFF)];
     to.counts.occurrences += slot.counts.occurrences;
     to.counts.documents += slot.counts.documents;
-  }
+  });
   for (std::size_t subject = 0; subject < subject_count_; ++subject) {
     words_[subject] += other.words_[subject];
     documents_[subject] += other.documents_[subject];

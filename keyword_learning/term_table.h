@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "keyword_learning/learning_language.h"
+#include "keyword_learning/pair_count_table.h"
 #include "keyword_learning/word_stemmer.h"
 
 struct TermFrequencies {
@@ -55,11 +56,11 @@ class TermTable {
   };
   template <typename Visit>
   void ForEachPair(Visit visit) const {
-    for (const auto& [key, slot] : pairs_) {
+    pairs_.ForEach([&](std::uint64_t key, const PairSlot& slot) {
       visit(PairCount{static_cast<std::uint32_t>(key >> 36),
                       static_cast<std::uint32_t>((key >> 8) & kStemMask),
                       static_cast<std::size_t>(key & 0xFF), slot.counts});
-    }
+    });
   }
 
  private:
@@ -100,5 +101,5 @@ class TermTable {
   std::vector<std::uint32_t> stem_last_document_;   // by stem id
 
   // Key: first stem << 36 | second stem << 8 | subject.
-  std::unordered_map<std::uint64_t, PairSlot> pairs_;
+  PairCountTable<PairSlot> pairs_;
 };
