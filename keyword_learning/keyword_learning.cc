@@ -21,9 +21,7 @@ std::string HandLines(const std::map<std::string, std::string>& hand, const std:
 
 }  // namespace
 
-bool LearnKeywords(const LearningRequest& request, const LearningProgress& progress,
-                   LearningResult* result, std::string* error) {
-  const LearningCorpus& corpus = request.corpus;
+bool HasSubjectsToLearn(const LearningCorpus& corpus, std::string* error) {
   if (corpus.subjects.size() < 2) {
     *error = corpus.subjects.empty()
                  ? "the corpus has no subjects (a folder per subject, or FILE<TAB>SUBJECT lines)"
@@ -35,6 +33,13 @@ bool LearnKeywords(const LearningRequest& request, const LearningProgress& progr
     *error = "the corpus has more than 256 subjects";
     return false;
   }
+  return true;
+}
+
+bool LearnKeywords(const LearningRequest& request, const LearningProgress& progress,
+                   LearningResult* result, std::string* error) {
+  const LearningCorpus& corpus = request.corpus;
+  if (!HasSubjectsToLearn(corpus, error)) return false;
   const std::size_t subjects = corpus.subjects.size();
   std::uint64_t total_bytes = 0;
   for (const CorpusDocument& document : corpus.documents) total_bytes += document.size;

@@ -47,7 +47,11 @@ struct LearningResult {
 // Called on the calling thread about ten times a second: bytes done, all.
 using LearningProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// False with *error when the corpus cannot be learned from: fewer than two
-// subjects, or a subject without a readable document.
+// False with *error when the corpus has fewer than two subjects, or more
+// than 256.
+bool HasSubjectsToLearn(const LearningCorpus& corpus, std::string* error);
+
+// False with *error when the corpus cannot be learned from: the subjects
+// HasSubjectsToLearn refuses, or a subject without a readable document.
 bool LearnKeywords(const LearningRequest& request, const LearningProgress& progress,
                    LearningResult* result, std::string* error);

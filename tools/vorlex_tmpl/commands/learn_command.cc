@@ -173,7 +173,8 @@ int RunLearn(const std::vector<std::string>& args) {
        (!ReadHandLines(fs::path(command.hand) / "keywords", request.corpus, ".kw",
                        &request.hand_keywords, &error) ||
         !ReadHandLines(fs::path(command.hand) / "words", request.corpus, ".txt",
-                       &request.hand_words, &error)))) {
+                       &request.hand_words, &error))) ||
+      !HasSubjectsToLearn(request.corpus, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return kExitInstallationError;
   }
