@@ -152,6 +152,11 @@ def foldoc(corpus):
 
 def russian_catalogues(corpus):
     for path in sorted(glob.glob('/usr/share/locale/ru/LC_MESSAGES/*.mo')):
+        name = os.path.basename(path)
+        # Not computing (names of countries, languages, scripts, currencies),
+        # or near manual pages, which stay out of every corpus.
+        if name.startswith(('iso_', 'man-db', 'help2man')):
+            continue
         try:
             with open(path, 'rb') as f:
                 catalog = gettext.GNUTranslations(f)._catalog
