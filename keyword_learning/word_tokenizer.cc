@@ -62,7 +62,7 @@ void TokenizeWords(std::string_view text, LearningLanguage language, WordSink& s
         ++i;
       }
     }
-    if (letters_only && !word.empty()) {
+    if (letters_only && !word.empty() && word.size() <= kMaxLearnedWordBytes) {
       sink.Word(word, previous_handed_on && only_spaces_since);
       previous_handed_on = true;
     } else {

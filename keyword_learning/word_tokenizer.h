@@ -4,7 +4,9 @@
 // (. , ! ? ; : " ' ( ) { } [ ] - /). Only words made entirely of letters of
 // the language (ASCII letters; for Russian also а-я and ё, written е) are
 // handed on, lower-cased; any other word (digits, «quoted», other scripts)
-// is dropped, because no keyword line could match it.
+// is dropped, because no keyword line could match it; so is a word longer
+// than kMaxLearnedWordBytes, which no keyword source should carry (the
+// compiler takes forms of at most 255 bytes, and a variant list holds many).
 //
 // Each word comes with whether it directly follows the previous word: only
 // spaces and line breaks between them and the previous word was handed on
@@ -15,6 +17,8 @@
 #include <string_view>
 
 #include "keyword_learning/learning_language.h"
+
+constexpr std::size_t kMaxLearnedWordBytes = 64;
 
 class WordSink {
  public:

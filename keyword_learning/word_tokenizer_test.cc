@@ -32,6 +32,8 @@ TEST(WordTokenizerTest, WordsAsTheEngineCutsThem) {
       {"na\xC3\xAFve user", LearningLanguage::kEnglish, "user"},
       {"line\r\nbreak", LearningLanguage::kEnglish, "line +break"},
       {"tab\there", LearningLanguage::kEnglish, ""},
+      {"a aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa b",
+       LearningLanguage::kEnglish, "a b"},
       {"\xD0\xA1\xD1\x83\xD0\xB4 \xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0", LearningLanguage::kRussian,
        "\xD1\x81\xD1\x83\xD0\xB4 +\xD0\xB5\xD0\xBB\xD0\xBA\xD0\xB0"},
       {"\xC2\xAB\xD1\x81\xD1\x83\xD0\xB4\xC2\xBB linux", LearningLanguage::kRussian, "linux"},
