@@ -52,12 +52,13 @@ std::uint32_t TermTable::StemId(const std::string& stem) {
 }
 
 std::uint32_t TermTable::FormId(std::string_view word) {
-  auto found = form_ids_.find(word);
-  if (found != form_ids_.end()) return found->second;
+  std::size_t slot;
+  const std::int64_t found = form_ids_.Find(word, forms_, &slot);
+  if (found >= 0) return static_cast<std::uint32_t>(found);
   const auto id = static_cast<std::uint32_t>(forms_.size());
   const std::uint32_t stem = StemId(stemmer_.Stem(word));
-  form_ids_.emplace(std::string(word), id);
   forms_.emplace_back(word);
+  form_ids_.Insert(slot, id, forms_);
   form_stem_.push_back(stem);
   form_occurrences_.push_back(0);
   return id;
@@ -104,14 +105,15 @@ void TermTable::Merge(const TermTable& other) {
     }
   }
   for (std::uint32_t id = 0; id < other.forms_.size(); ++id) {
-    auto found = form_ids_.find(std::string_view(other.forms_[id]));
+    std::size_t slot;
+    const std::int64_t found = form_ids_.Find(other.forms_[id], forms_, &slot);
     std::uint32_t form;
-    if (found != form_ids_.end()) {
-      form = found->second;
+    if (found >= 0) {
+      form = static_cast<std::uint32_t>(found);
     } else {
       form = static_cast<std::uint32_t>(forms_.size());
-      form_ids_.emplace(other.forms_[id], form);
       forms_.push_back(other.forms_[id]);
+      form_ids_.Insert(slot, form, forms_);
       form_stem_.push_back(stem_ids[other.form_stem_[id]]);
       form_occurrences_.push_back(0);
     }

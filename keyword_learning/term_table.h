@@ -17,6 +17,7 @@
 
 #include "keyword_learning/learning_language.h"
 #include "keyword_learning/pair_count_table.h"
+#include "keyword_learning/string_index.h"
 #include "keyword_learning/word_stemmer.h"
 
 struct TermFrequencies {
@@ -90,7 +91,7 @@ class TermTable {
   std::vector<std::uint64_t> words_;
   std::vector<std::uint32_t> documents_;
 
-  std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> form_ids_;
+  StringIndex form_ids_;
   std::vector<std::string> forms_;
   std::vector<std::uint32_t> form_stem_;
   std::vector<std::uint32_t> form_occurrences_;
