@@ -69,6 +69,17 @@ TEST_F(LearnCommandTest, WritesEverySubjectAndReplacesOnlyWithForce) {
   RunResult forced = Learn("--force -j3");
   ASSERT_EQ(forced.exit_code, 0) << forced.output;
   EXPECT_EQ(ReadFileBytes(out_ + "/keywords/LAW.kw"), law);
+
+  // The same corpus as a list of files (relative to the list) and subjects.
+  std::string list = "# file\tsubject\n";
+  for (const char* subject : {"LAW", "MED", "MUS"})
+    for (int d = 0; d < 6; ++d)
+      list += std::string("corpus/") + subject + "/" + std::to_string(d) + ".txt\t" + subject + "\n";
+  WriteFileBytes(installation_.Path("list.tsv"), list);
+  RunResult listed = RunVorlexTmpl("learn --tsv " + ShellQuoted(installation_.Path("list.tsv")) +
+                                   " --out " + ShellQuoted(out_) + " --min-docs 2 --force");
+  ASSERT_EQ(listed.exit_code, 0) << listed.output;
+  EXPECT_EQ(ReadFileBytes(out_ + "/keywords/LAW.kw"), law);
 }
 
 TEST_F(LearnCommandTest, HandLinesComeFirstAndTheLearnedSourcesCompile) {
