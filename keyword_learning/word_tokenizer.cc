@@ -62,7 +62,9 @@ void TokenizeWords(std::string_view text, LearningLanguage language, WordSink& s
         ++i;
       }
     }
-    if (letters_only && !word.empty() && word.size() <= kMaxLearnedWordBytes) {
+    const bool one_letter =
+        word.size() == 1 || (word.size() == 2 && static_cast<unsigned char>(word[0]) >= 0x80);
+    if (letters_only && !word.empty() && !one_letter && word.size() <= kMaxLearnedWordBytes) {
       sink.Word(word, previous_handed_on && only_spaces_since);
       previous_handed_on = true;
     } else {

@@ -4,7 +4,8 @@
 // (. , ! ? ; : " ' ( ) { } [ ] - /). Only words made entirely of letters of
 // the language (ASCII letters; for Russian also а-я and ё, written е) are
 // handed on, lower-cased; any other word (digits, «quoted», other scripts)
-// is dropped, because no keyword line could match it; so is a word longer
+// is dropped, because no keyword line could match it; so are words of one
+// letter (prepositions, the letters of format strings) and words longer
 // than kMaxLearnedWordBytes, which no keyword source should carry (the
 // compiler takes forms of at most 255 bytes, and a variant list holds many).
 //

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Accuracy of the demo's template choice on held-out texts (run by hand).
 
-  bench/accuracy/accuracy_bench.py [--build DIR] [--demo-source DIR]
-                                   [--corpus DIR] [--png FILE]
+  bench/accuracy/accuracy_bench.py [--direction en|ru] [--build DIR]
+                                   [--demo-source DIR] [--corpus DIR] [--png FILE]
 
 Installs the demo (--demo-source, default the checkout's data/) into a
 throw-away installation, then has `vorlex-tmpl analyze` choose a template for
 every held-out document of the corpus that scripts/rebuild-demo-data.sh
 extracted (--corpus, default $VORLEX_CORPUS or /tmp/vorlex-demo-corpus:
-en/held_out/<SUBJECT>/*.txt, never learned from) and for the texts about none
-of the subjects (en/off_topic/*.txt), with both analyzers and their default
+<direction>/held_out/<SUBJECT>/*.txt, never learned from; en for the
+direction 1 en-ru, ru for 2 ru-en) and for the texts about none of the
+subjects (<direction>/off_topic/*.txt), with both analyzers and their default
 --min-confidence. Prints top-1 accuracy per subject and overall (a document
 counts as right when the template named, chosen or uncertain, is its
 subject's), the confusion table, and the shares of topical and off-topic
@@ -29,24 +30,26 @@ import tempfile
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def analyze(tool, env, kind, files):
-    result = subprocess.run([tool, 'analyze', '--dir', '1', '--kind', kind, '--json'] + files,
+def analyze(tool, env, dir_id, kind, files):
+    result = subprocess.run([tool, 'analyze', '--dir', dir_id, '--kind', kind, '--json'] + files,
                             env=env, capture_output=True, text=True)
     return [json.loads(line) for line in result.stdout.splitlines() if line.strip()]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--direction', choices=['en', 'ru'], default='en')
     parser.add_argument('--build', default=os.path.join(CHECKOUT, 'build'))
     parser.add_argument('--demo-source', default=os.path.join(CHECKOUT, 'data'))
     parser.add_argument('--corpus', default=os.environ.get('VORLEX_CORPUS', '/tmp/vorlex-demo-corpus'))
     parser.add_argument('--png', default='accuracy_confusion.png')
     args = parser.parse_args()
     tool = os.path.join(args.build, 'bin', 'vorlex-tmpl')
-    held_out = os.path.join(args.corpus, 'en', 'held_out')
+    dir_id = '1' if args.direction == 'en' else '2'
+    held_out = os.path.join(args.corpus, args.direction, 'held_out')
     subjects = sorted(os.listdir(held_out))
     documents = [(s, f) for s in subjects for f in sorted(glob.glob(os.path.join(held_out, s, '*.txt')))]
-    off_topic = sorted(glob.glob(os.path.join(args.corpus, 'en', 'off_topic', '*.txt')))
+    off_topic = sorted(glob.glob(os.path.join(args.corpus, args.direction, 'off_topic', '*.txt')))
     if not documents:
         sys.exit('no held-out documents under %s; run scripts/rebuild-demo-data.sh' % held_out)
 
@@ -56,16 +59,16 @@ def main():
         subprocess.run([tool, 'install', '--demo', '--demo-source', args.demo_source], env=env,
                        check=True, capture_output=True)
         tables = {}
-        print('held-out documents: %d in %d subjects; off-topic documents: %d' %
-              (len(documents), len(subjects), len(off_topic)))
+        print('direction %s: held-out documents: %d in %d subjects; off-topic documents: %d' %
+              (dir_id, len(documents), len(subjects), len(off_topic)))
         for kind in ['auto', 'semi']:
-            results = analyze(tool, env, kind, [f for _, f in documents])
+            results = analyze(tool, env, dir_id, kind, [f for _, f in documents])
             confusion = collections.defaultdict(collections.Counter)
             uncertain = 0
             for (subject, _), result in zip(documents, results):
                 confusion[subject][result.get('template') or '(none)'] += 1
                 uncertain += result['status'] == 'uncertain'
-            off = analyze(tool, env, kind, off_topic) if off_topic else []
+            off = analyze(tool, env, dir_id, kind, off_topic) if off_topic else []
             off_uncertain = sum(r['status'] in ('uncertain', 'none', 'default') for r in off)
             right = sum(confusion[s][s] for s in subjects)
             print('\n%s analyzer: top-1 %.1f%% (%d/%d); topical uncertain %.1f%%; '

@@ -6,15 +6,18 @@
 
 writes OUT/en/learn/<SUBJECT>/<n>.txt (one definition a file) and
 OUT/en/held_out/<SUBJECT>/<n>.txt (ten held-out definitions of one subject a
-file, never learned from), and the same under OUT/ru/ for the Russian texts
-there are (translation catalogues: computing only). Every fifth text of a
+file, never learned from), and the same under OUT/ru/ from the Russian side
+of an English-Russian dictionary (senses labelled by field) and, for
+computing, Russian translation catalogues. Every fifth text of a
 subject, counted in the order of its source, is held out.
 
 Sources (see data/SOURCES.md): dict-gcide (definitions labelled by field),
 wordnet-base (synsets with a domain category, with their glosses),
-dict-foldoc (computing), the Russian .mo catalogues of installed packages;
-and, for texts about none of the subjects, OUT/en/off_topic/<n>.txt from the
-fortune files of the fortunes package (general news, fiction, sayings).
+dict-foldoc (computing), mueller7-dict (Russian, labelled by field), the
+Russian .mo catalogues of installed packages; and, for texts about none of
+the subjects, OUT/en/off_topic/<n>.txt and OUT/ru/off_topic/<n>.txt from the
+fortune files of the fortunes and fortunes-ru packages (general news,
+fiction, sayings).
 """
 import gettext
 import glob
@@ -150,6 +153,39 @@ def foldoc(corpus):
             corpus.setdefault('COMP', []).append(lines[0].strip() + ': ' + body)
 
 
+# Field labels of the English-Russian dictionary of V. K. Mueller (mueller7-dict).
+MUELLER_LABELS = {
+    'LAW': ['юр'], 'MED': ['мед', 'анат', 'физиол'], 'CHEM': ['хим'], 'MUS': ['муз'],
+    'MIL': ['воен'], 'AGRI': ['с-х'], 'FIN': ['фин', 'ком', 'эк', 'бирж'],
+    'ENG': ['тех', 'эл', 'рад'], 'SPORT': ['спорт'],
+}
+
+
+def mueller(corpus):
+    """The Russian side of the labelled senses: one sense (its line and the
+    lines that continue it) a text, the English words taken out."""
+    label_subject = {}
+    for subject, labels in MUELLER_LABELS.items():
+        for label in labels:
+            label_subject['_' + label + '.'] = subject
+    path = '/usr/share/dictd/mueller7.dict.dz'
+    if not os.path.exists(path):
+        return
+    with gzip.open(path, 'rt', encoding='utf-8', errors='replace') as f:
+        text = f.read()
+    senses = re.split(r'\n\s*(?:\d+\.|\d+\)|[а-я]\))\s', text)
+    for sense in senses:
+        found = {label_subject[m] for m in re.findall(r'_[^\s_]+\.', sense) if m in label_subject}
+        if len(found) != 1:
+            continue
+        body = re.sub(r'_[^\s_]+\.', ' ', sense)
+        body = re.sub(r'\[[^\]]*\]', ' ', body)
+        body = re.sub(r"[A-Za-z][A-Za-z'-]*", ' ', body)
+        body = re.sub(r'\s+', ' ', body).strip()
+        if len(body.split()) >= 2:
+            corpus.setdefault(found.pop(), []).append(body)
+
+
 def russian_catalogues(corpus):
     for path in sorted(glob.glob('/usr/share/locale/ru/LC_MESSAGES/*.mo')):
         name = os.path.basename(path)
@@ -171,13 +207,18 @@ def russian_catalogues(corpus):
 # Fortune files about none of the subjects (general news, fiction, sayings).
 OFF_TOPIC_FORTUNES = ['literature', 'love', 'wisdom', 'people', 'pets', 'food', 'platitudes',
                       'men-women', 'kids', 'humorists', 'miscellaneous', 'news', 'politics', 'work']
+# The same in Russian, from fortunes-ru.
+OFF_TOPIC_FORTUNES_RU = ['ru/' + name for name in [
+    'life', 'love', 'friendship', 'happy', 'human_being', 'knowledge', 'time', 'truth', 'wealth',
+    'success', 'book', 'art', 'fidelity', 'flirt', 'lovers', 'man_and_woman', 'relations',
+    'sympathy', 'innocence', 'conscience', 'foolish', 'freewill', 'genious', 'ego_and_alt']]
 OFF_TOPIC_BUNDLE = 8
 MAX_OFF_TOPIC_DOCUMENTS = 200
 
 
-def off_topic(out):
+def off_topic(out, names):
     sayings = []
-    for name in OFF_TOPIC_FORTUNES:
+    for name in names:
         path = '/usr/share/games/fortunes/' + name
         if os.path.exists(path):
             with open(path, encoding='utf-8', errors='replace') as f:
@@ -227,10 +268,12 @@ def main():
     wordnet(english)
     foldoc(english)
     write(english, os.path.join(out, 'en'))
-    off_topic(os.path.join(out, 'en'))
+    off_topic(os.path.join(out, 'en'), OFF_TOPIC_FORTUNES)
     russian = {}
+    mueller(russian)
     russian_catalogues(russian)
     write(russian, os.path.join(out, 'ru'))
+    off_topic(os.path.join(out, 'ru'), OFF_TOPIC_FORTUNES_RU)
 
 
 if __name__ == '__main__':
