@@ -10,6 +10,7 @@
 
 #include "keyword_learning/document_reader.h"
 #include "keyword_learning/keyword_source_writer.h"
+#include "keyword_learning/morphology_forms.h"
 #include "keyword_learning/term_table.h"
 
 namespace {
@@ -100,6 +101,9 @@ bool LearnKeywords(const LearningRequest& request, const LearningProgress& progr
     }
   }
   auto chosen = SelectTerms(table, request.options);
+  if (!request.morphology_forms.empty())
+    AddMorphologyForms(request.morphology_forms, request.language, request.options.max_forms,
+                       &chosen);
   for (std::size_t s = 0; s < subjects; ++s) {
     SubjectResult subject;
     subject.name = corpus.subjects[s];

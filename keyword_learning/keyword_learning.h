@@ -21,6 +21,9 @@ struct LearningRequest {
   unsigned jobs = 1;
   // Hand-kept lines per subject (UTF-8 keyword source text); none: no entry.
   std::map<std::string, std::string> hand_keywords, hand_words;
+  // Word forms of the language's morphology, one a line (morphology_forms.h);
+  // empty: the variant lists hold the corpus's forms only.
+  std::string morphology_forms;
 };
 
 struct SkippedDocument {

@@ -153,6 +153,23 @@ TEST_F(LearningFixture, InflectedFormsShareOneVariantListThatCompilesToOneStem) 
   EXPECT_EQ(stem, "contract");
 }
 
+TEST_F(LearningFixture, TheMorphologyAddsFormsOfTheChosenWordsOnly) {
+  LearningRequest request = Request();
+  // "contracting" has the stem of contract; "contractor" and "melodrama"
+  // have stems of their own; "Verdicts" is a form the corpus shows already.
+  request.morphology_forms = "contracting\ncontractor\nVerdicts\nmelodrama\ntwo words\n";
+  const LearningResult result = Learn(request);
+  const LearnedTerm* contract = FindTerm(result.subjects[0], "contract");
+  ASSERT_NE(contract, nullptr);
+  EXPECT_EQ(contract->head_forms,
+            (std::vector<std::string>{"contract", "contracted", "contracting", "contracts"}));
+  EXPECT_EQ(FindTerm(result.subjects[0], "contractor"), nullptr);
+  EXPECT_EQ(FindTerm(result.subjects[2], "melodrama"), nullptr);
+  const LearnedTerm* verdict = FindTerm(result.subjects[0], "verdict");
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_EQ(verdict->head_forms, (std::vector<std::string>{"verdict", "verdicts"}));
+}
+
 TEST_F(LearningFixture, HandKeptLinesStayFirstAndWin) {
   LearningRequest request = Request();
   request.hand_keywords["LAW"] = "{verdict,verdicts}|3\r\nhabeas corpus|2\r\n";

@@ -49,7 +49,7 @@ struct LearningOptions {
   double min_phrase_llr = 10.83;  // p < 0.001 for one degree of freedom
   double common_document_share = 0.3;
   std::uint32_t min_form_occurrences = 2;  // rarer forms are left out of a variant list
-  std::size_t max_forms = 24;
+  std::size_t max_forms = 32;
   std::size_t max_words = 800;     // single-word terms per subject
   std::size_t max_phrases = 400;   // phrases per subject
   std::size_t max_list_terms = 150;  // terms of the word list per subject

@@ -7,7 +7,7 @@
 #   scripts/rebuild-demo-data.sh [BUILD_DIR]     (default: build)
 #
 # Needs the packages dict-gcide wordnet-base dict-foldoc mueller7-dict fortunes
-# fortunes-ru and python3.
+# fortunes-ru hunspell-ru hunspell-tools and python3.
 # The corpus (and the held-out part the accuracy benchmark reads) is left in
 # $VORLEX_CORPUS (default /tmp/vorlex-demo-corpus).
 set -euo pipefail
@@ -16,7 +16,8 @@ build=${1:-$checkout/build}
 corpus=${VORLEX_CORPUS:-/tmp/vorlex-demo-corpus}
 vorlex_tmpl=$build/bin/vorlex-tmpl
 
-for package in dict-gcide wordnet-base dict-foldoc mueller7-dict fortunes fortunes-ru; do
+for package in dict-gcide wordnet-base dict-foldoc mueller7-dict fortunes fortunes-ru hunspell-ru \
+    hunspell-tools; do
   dpkg-query -W -f='${Package} ${Version}\n' "$package"
 done
 rm -rf "$corpus"
@@ -27,7 +28,9 @@ python3 "$checkout/scripts/demo_corpus/extract_corpus.py" "$corpus"
   --out "$checkout/data/en-ru" --force
 # Russian: the Russian side of an English-Russian dictionary, and the
 # translation catalogues for computing. The texts are short and show few
-# case forms; the hand-kept lines spell out every case form of the words
-# they have.
+# case forms, so the variant lists take the forms that hunspell-ru's
+# dictionary expands to (unmunch, from hunspell-tools) as well.
+unmunch /usr/share/hunspell/ru_RU.dic /usr/share/hunspell/ru_RU.aff 2>/dev/null \
+  > "$corpus/ru_forms.txt"
 "$vorlex_tmpl" learn "$corpus/ru/learn" --language ru --hand "$checkout/data/ru-en/hand" \
-  --out "$checkout/data/ru-en" --force
+  --forms "$corpus/ru_forms.txt" --out "$checkout/data/ru-en" --force

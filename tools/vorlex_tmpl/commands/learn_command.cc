@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kUsage[] =
-    "usage: vorlex-tmpl learn (CORPUS | --tsv LIST) --out DIR [--hand DIR]\n"
+    "usage: vorlex-tmpl learn (CORPUS | --tsv LIST) --out DIR [--hand DIR] [--forms FILE]\n"
     "                         [--language en|ru] [--min-docs N] [--max-terms N]\n"
     "                         [--list-terms N] [--explain] [--force] [-j N]\n"
     "  Learns, for one direction, a keyword source per subject and a word list per\n"
@@ -35,7 +35,10 @@ constexpr char kUsage[] =
     "  FILE<TAB>SUBJECT lines. Texts are UTF-8 files; others are skipped with a\n"
     "  warning. --language names the direction's source language (en, the default,\n"
     "  or ru): the letters of its words and the Snowball stemmer that groups the\n"
-    "  inflected forms into one variant list.\n"
+    "  inflected forms into one variant list. --forms FILE names the word forms of\n"
+    "  the language's morphology, one a line (for Russian: `unmunch ru_RU.dic\n"
+    "  ru_RU.aff` of hunspell-ru): they join the variant list of the chosen word of\n"
+    "  their stem, so that forms the corpus did not show match too.\n"
     "  Terms are chosen by the log-odds ratio with an informative Dirichlet prior\n"
     "  against the other subjects (in at least N documents of the subject, default\n"
     "  3), phrases of two words by their log-likelihood ratio; the strongest weigh\n"
@@ -53,7 +56,7 @@ constexpr char kUsage[] =
     "  cannot be written.\n";
 
 struct LearnCommandOptions {
-  std::string corpus, tsv, out, hand;
+  std::string corpus, tsv, out, hand, forms;
   bool explain = false, force = false;
 };
 
@@ -73,7 +76,7 @@ int ParseLearnOptions(const std::vector<std::string>& args, LearnCommandOptions*
   auto parsed = ParsedArguments::Parse(
       args,
       {{"--help", "--explain", "--force"},
-       {"--tsv", "--out", "--hand", "--language", "--min-docs", "--max-terms", "--list-terms",
+       {"--tsv", "--out", "--hand", "--forms", "--language", "--min-docs", "--max-terms", "--list-terms",
         "-j"}},
       &error);
   if (parsed && parsed->Has("--help")) {
@@ -85,6 +88,7 @@ int ParseLearnOptions(const std::vector<std::string>& args, LearnCommandOptions*
     command->tsv = parsed->Value("--tsv").value_or("");
     command->out = parsed->Value("--out").value_or("");
     command->hand = parsed->Value("--hand").value_or("");
+    command->forms = parsed->Value("--forms").value_or("");
     command->explain = parsed->Has("--explain");
     command->force = parsed->Has("--force");
     const auto& positional = parsed->positional();
@@ -174,6 +178,9 @@ int RunLearn(const std::vector<std::string>& args) {
                        &request.hand_keywords, &error) ||
         !ReadHandLines(fs::path(command.hand) / "words", request.corpus, ".txt",
                        &request.hand_words, &error))) ||
+      (!command.forms.empty() &&
+       !ReadHostFile(command.forms, &request.morphology_forms, &error) &&
+       (error = "cannot read the word forms " + command.forms + ": " + error, true)) ||
       !HasSubjectsToLearn(request.corpus, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return kExitInstallationError;
