@@ -14,6 +14,8 @@ packages+=(nlohmann-json3-dev)
 packages+=(fp-utils help2man bash-completion)
 # The crash tests kill the program at a chosen system call.
 packages+=(strace)
+# Word forms for learning keyword sources (Snowball stemmers).
+packages+=(libstemmer-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,6 +14,8 @@ const char* AnalysisStatusName(AnalysisStatus status) {
       return "failed";
     case AnalysisStatus::kNoDirection:
       return "no-direction";
+    case AnalysisStatus::kUncertain:
+      return "uncertain";
   }
   return "failed";
 }

@@ -11,9 +11,11 @@ enum class AnalysisStatus {
   kInputError,  // the text could not be read
   kFailed,      // the analyzer reported a failure
   kNoDirection, // no direction of the store takes the text's language
+  kUncertain,   // it chose a template, but on too little evidence (analyze --min-confidence)
 };
 
-// "chosen", "default", "none", "input-error", "failed", "no-direction".
+// "chosen", "default", "none", "input-error", "failed", "no-direction",
+// "uncertain".
 const char* AnalysisStatusName(AnalysisStatus status);
 
 // Names are UTF-8.

@@ -83,7 +83,10 @@ BatchResult AnalyzeOne(AnalyzerSession& session, const BatchInput& input,
   } else {
     result.outcome = session.AnalyzeText(text);
   }
-  if (options.explainer != nullptr) result.explanation = options.explainer->Explain(text);
+  if (options.explainer != nullptr) {
+    result.explanation = options.explainer->Explain(text);
+    result.words = options.explainer->CountWords(text);
+  }
   return result;
 }
 

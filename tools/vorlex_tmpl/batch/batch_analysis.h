@@ -11,6 +11,7 @@
 
 #include "document_text/document_text.h"
 #include "tools/vorlex_tmpl/batch/analyzer_session.h"
+#include "tools/vorlex_tmpl/report/analysis_confidence.h"
 #include "tools/vorlex_tmpl/report/keyword_explanation.h"
 
 struct BatchInput {
@@ -36,6 +37,8 @@ struct BatchResult {
   std::string encoding;
   std::size_t characters = 0;
   std::vector<std::string> warnings;
+  std::size_t words = 0;  // of the text analysed, counted when explained
+  AnalysisConfidence confidence;  // filled in by the caller (analysis_confidence.h)
 };
 
 // Opens a session for one more worker (on that worker's thread); false

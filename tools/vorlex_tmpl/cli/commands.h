@@ -21,3 +21,4 @@ void AddAnalyzeCommand(CommandSet& commands);
 void AddAdjustCommand(CommandSet& commands);
 void AddSetupCommand(CommandSet& commands);
 void AddKeywordsCommand(CommandSet& commands);
+void AddLearnCommand(CommandSet& commands);

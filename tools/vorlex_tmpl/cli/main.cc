@@ -30,6 +30,7 @@ int RunCommand(int argc, char** argv) {
     AddAdjustCommand(commands);
     AddSetupCommand(commands);
     AddKeywordsCommand(commands);
+    AddLearnCommand(commands);
     return commands.Run(argc, argv);
   } catch (const std::exception& failure) {
     PrintError(std::string("stopped: ") + failure.what());

@@ -20,6 +20,7 @@
 #include "tools/vorlex_tmpl/cli/messages.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/data/direction_data.h"
+#include "tools/vorlex_tmpl/report/analysis_confidence.h"
 #include "tools/vorlex_tmpl/report/analysis_report.h"
 #include "tools/vorlex_tmpl/report/result_printer.h"
 
@@ -47,15 +48,24 @@ constexpr char kDetails[] =
     "length). --explain also lists the keyword sets that scored, with their weights\n"
     "and the words of the text that matched, and what each file was read as.\n"
     "\n"
+    "Every choice comes with its confidence: the weight of the chosen template's\n"
+    "keyword set (auto: its main dictionary; semi: its word list), the strongest\n"
+    "weight of any other set (runner-up) and the density, the weight per 1000 words\n"
+    "of the text. A choice whose density is below --min-confidence (default 220 for\n"
+    "auto, 140 for semi; 0: never) has the status uncertain: the template is named,\n"
+    "but the text is likely about none of the subjects.\n"
+    "\n"
     "Files are analysed by -j N workers (default: one per core); results come in input\n"
     "order, on standard output, in the --format: text, tsv (columns file, status,\n"
     "template, direction, tied, advice, message after a header line) or jsonl (JSON\n"
     "Lines, also --json): {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\",\n"
     "\"dir_id\",\"direction\",\"format\",\"encoding\",\"characters\"[,\"warnings\"]\n"
-    "[,\"explain\"]}, status one of chosen, default, none,\n"
+    "\"confidence\"[,\"explain\"]}, confidence {\"weight\",\"runner_up\",\"words\",\"density\"}\n"
+    "or null, status one of chosen, uncertain, default, none,\n"
     "input-error, failed, no-direction. Messages go to standard error, and so does the\n"
     "summary of the templates chosen after many files (not with --no-summary or -q).\n"
-    "Exit: 0 every text got a template, 1 some got none or fit no direction, 3 a text\n"
+    "Exit: 0 every text got a template (uncertain ones too), 1 some got none or fit no\n"
+    "direction, 3 a text\n"
     "could not be read or the installation is not usable (the message says what to do).\n";
 
 struct AnalyzeOptions {
@@ -69,7 +79,19 @@ struct AnalyzeOptions {
   bool no_summary = false;
   InputSources sources;
   DocumentTextOptions document;
+  double min_confidence = -1;  // below 0: the analyzer kind's default
 };
+
+// The name tag of the keyword set behind a template: its main dictionary
+// (automatic analyzer) or its own word list (semi-automatic).
+std::string ChosenSetTag(const StoreDirection& direction, AnalyzerKind kind,
+                         const std::string& template_name) {
+  if (kind == AnalyzerKind::kSemi) return template_name;
+  for (const StoreTemplate& item : direction.templates) {
+    if (item.name == template_name && !item.dictionaries.empty()) return item.dictionaries[0];
+  }
+  return "";
+}
 
 // What one direction's analyses need, made before any text is analysed so
 // that an installation that does not work is told first.
@@ -108,14 +130,14 @@ bool PrepareDirection(const AnalyzeOptions& options, AnalyzerKind kind, Directio
               "`vorlex-tmpl keywords --dir " +
               std::to_string(direction.dir_id) + "`");
   }
-  if (kind == AnalyzerKind::kAuto || options.explain) {
-    DirectionData data;
-    if (kind == AnalyzerKind::kAuto && !ReadDirectionData(direction, &data, error)) return false;
-    if (options.explain && !(kind == AnalyzerKind::kAuto
-                                 ? run->explainer->LoadKeywordFiles(direction.dir_id, data, error)
-                                 : run->explainer->LoadWordLists(direction, error))) {
-      return false;
-    }
+  // The explainer's weights give every choice its confidence, so it is
+  // loaded with or without --explain.
+  DirectionData data;
+  if (kind == AnalyzerKind::kAuto && !ReadDirectionData(direction, &data, error)) return false;
+  if (!(kind == AnalyzerKind::kAuto
+            ? run->explainer->LoadKeywordFiles(direction.dir_id, data, error)
+            : run->explainer->LoadWordLists(direction, error))) {
+    return false;
   }
   return run->first.Open(kind, options.choice.client, direction.dir_id, options.default_template,
                          error);
@@ -160,6 +182,10 @@ int RunAnalyze(const AnalyzeOptions& options) {
   const std::vector<RoutedInput> routes =
       RouteInputs(store, fixed, inputs, options.ansi ? nullptr : &options.document, options.jobs);
   const AnalyzerKind kind = options.choice.Kind();
+  const double min_confidence =
+      options.min_confidence >= 0 ? options.min_confidence
+      : kind == AnalyzerKind::kAuto ? kDefaultMinConfidenceAuto
+                                    : kDefaultMinConfidenceSemi;
   std::vector<DirectionRun> runs;
   for (auto& [direction, positions] : GroupByDirection(routes)) {
     DirectionRun& run = runs.emplace_back();
@@ -192,15 +218,22 @@ int RunAnalyze(const AnalyzeOptions& options) {
     std::vector<BatchInput> group;
     group.reserve(run.inputs.size());
     for (std::size_t i : run.inputs) group.push_back(inputs[i]);
-    batch.explainer = options.explain ? run.explainer.get() : nullptr;
+    batch.explainer = run.explainer.get();
     auto open = [&](AnalyzerSession* session, std::string* why) {
       return session->Open(kind, options.choice.client, direction->dir_id, options.default_template,
                            why);
     };
     const std::size_t workers = std::min<std::size_t>(options.jobs, group.size());
     RunBatch(std::move(run.first), workers, open, group, batch,
-             [&](std::size_t k, const BatchResult& result) {
-               printer.Deliver(run.inputs[k], result);
+             [&](std::size_t k, BatchResult result) {
+               if (result.outcome.status == AnalysisStatus::kChosen) {
+                 result.confidence = MeasureConfidence(
+                     result.explanation,
+                     ChosenSetTag(*direction, kind, result.outcome.template_name), result.words);
+                 if (result.confidence.density < min_confidence)
+                   result.outcome.status = AnalysisStatus::kUncertain;
+               }
+               printer.Deliver(run.inputs[k], std::move(result));
                if (batch.progress) std::fflush(stdout);
              });
   }
@@ -227,6 +260,11 @@ void AddAnalyzeCommand(CommandSet& commands) {
   command->add_flag("--ansi", options->ansi, "texts are ANSI bytes; files go by path");
   AddDocumentOptions(command, &options->document);
   command->add_flag("--explain", options->explain, "list the keyword sets that scored");
+  command
+      ->add_option("--min-confidence", options->min_confidence,
+                   "a choice below this density is uncertain (default 220 auto, 140 semi)")
+      ->type_name("DENSITY")
+      ->check(CLI::Range(0.0, 1e9).description(""));
   CLI::Option* format = command->add_option("--format", options->format, "the form of the results")
                             ->type_name("text|tsv|jsonl")
                             ->check(OneOf({"text", "tsv", "jsonl"}));

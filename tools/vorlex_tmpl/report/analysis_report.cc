@@ -1,5 +1,7 @@
 #include "tools/vorlex_tmpl/report/analysis_report.h"
 
+#include <cstdio>
+
 #include "json/json_text.h"
 #include "tools/vorlex_tmpl/report/terminal_text.h"
 
@@ -55,7 +57,26 @@ std::string DocumentJsonMembers(const BatchResult& result) {
   return members;
 }
 
+std::string Decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::string ConfidenceJson(const AnalysisConfidence& c) {
+  if (!c.measured) return "null";
+  return "{\"weight\":" + std::to_string(c.weight) + ",\"runner_up\":" +
+         std::to_string(c.runner_up) + ",\"words\":" + std::to_string(c.words) +
+         ",\"density\":" + Decimal(c.density) + "}";
+}
+
 }  // namespace
+
+std::string ConfidenceText(const AnalysisConfidence& c) {
+  return "confidence: weight " + std::to_string(c.weight) + ", runner-up " +
+         std::to_string(c.runner_up) + ", density " + Decimal(c.density) + " per 1000 words (" +
+         std::to_string(c.words) + " words)";
+}
 
 std::string ResultJsonLine(const ReportedResult& reported, bool explain) {
   const AnalysisOutcome& o = reported.result.outcome;
@@ -74,6 +95,7 @@ std::string ResultJsonLine(const ReportedResult& reported, bool explain) {
           (reported.direction ? std::to_string(reported.direction->dir_id) : "null") +
           ",\"direction\":" + (reported.direction ? JsonQuote(reported.direction->folder) : "null");
   line += DocumentJsonMembers(reported.result);
+  line += ",\"confidence\":" + ConfidenceJson(reported.result.confidence);
   if (explain) {
     line += ",\"explain\":[";
     const auto& explanation = reported.result.explanation;
@@ -114,6 +136,9 @@ std::string ResultText(const ReportedResult& reported, bool explain, bool name_f
     case AnalysisStatus::kChosen:
       out += "template " + TerminalSafe(o.template_name) + direction + "\n";
       break;
+    case AnalysisStatus::kUncertain:
+      out += "uncertain: template " + TerminalSafe(o.template_name) + direction + "\n";
+      break;
     case AnalysisStatus::kDefault:
       out += "no template chosen; default " + TerminalSafe(o.template_name) + direction + "\n";
       break;
@@ -128,9 +153,11 @@ std::string ResultText(const ReportedResult& reported, bool explain, bool name_f
   }
   const std::string indent = name_file ? "  " : "";
   for (const std::string& warning : result.warnings) out += indent + "warning: " + warning + "\n";
+  if (result.confidence.measured) out += indent + ConfidenceText(result.confidence) + "\n";
   if (!o.tied.empty()) out += indent + "tied: " + Joined(o.tied, ", ") + "\n";
   if (!o.advice.empty()) out += indent + "advice: " + Joined(o.advice, ", ") + "\n";
-  if (explain && (o.status == AnalysisStatus::kChosen || o.status == AnalysisStatus::kDefault ||
+  if (explain && (o.status == AnalysisStatus::kChosen || o.status == AnalysisStatus::kUncertain ||
+                  o.status == AnalysisStatus::kDefault ||
                   o.status == AnalysisStatus::kNone)) {
     out += indent + "read as " + result.format +
            (result.encoding.empty() ? "" : " (" + result.encoding + ")") + ", " +
@@ -150,6 +177,9 @@ void TemplateTally::Add(const AnalysisOutcome& outcome) {
   switch (outcome.status) {
     case AnalysisStatus::kChosen:
       ++counts_[outcome.template_name];
+      break;
+    case AnalysisStatus::kUncertain:
+      ++counts_["(uncertain) " + outcome.template_name];
       break;
     case AnalysisStatus::kDefault:
       ++counts_["(default) " + outcome.template_name];

@@ -7,6 +7,7 @@
 #include "engine/score_text.h"
 #include "platform/codepage/codepage.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
+#include "tools/vorlex_tmpl/report/analysis_confidence.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ bool KeywordExplainer::LoadWordLists(const StoreDirection& direction, std::strin
     sets_.Put(index, std::move(set));
   }
   return Finish(error);
+}
+
+std::size_t KeywordExplainer::CountWords(std::string_view ansi_text) const {
+  return CountTextWords(NormalizeText(ansi_text, dir_id_, kTextMode));
 }
 
 std::vector<ExplainedSet> KeywordExplainer::Explain(std::string_view ansi_text) const {

@@ -37,6 +37,8 @@ class KeywordExplainer {
   // The sets with a weight above 0 for `ansi_text`, highest first (equal
   // weights in set order).
   std::vector<ExplainedSet> Explain(std::string_view ansi_text) const;
+  // The words of `ansi_text` as the engine sees them (CountTextWords).
+  std::size_t CountWords(std::string_view ansi_text) const;
 
  private:
   bool Finish(std::string* error);
