@@ -7,48 +7,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
-namespace {
+#include "document_text/document_text.h"
+#include "document_text/extraction_limits.h"
 
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsUtf8(const std::string& text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      if (c == 0) return false;
-      ++p;
-      continue;
-    }
-    int length;
-    std::uint32_t code;
-    if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (end - p < length) return false;
-    for (int k = 1; k < length; ++k) {
-      if ((p[k] & 0xC0) != 0x80) return false;
-      code = (code << 6) | (p[k] & 0x3F);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    p += length;
-  }
-  return true;
-}
-
-}  // namespace
 
 DocumentReadStatus ReadDocumentText(const std::string& path, std::string* utf8_text,
                                     std::string* why) {
@@ -83,10 +46,8 @@ DocumentReadStatus ReadDocumentText(const std::string& path, std::string* utf8_t
   }
   close(fd);
   utf8_text->resize(done);
-  if (utf8_text->compare(0, 3, "\xEF\xBB\xBF") == 0) utf8_text->erase(0, 3);
-  if (!IsUtf8(*utf8_text)) {
-    *why = "not UTF-8 text";
-    return DocumentReadStatus::kNotText;
-  }
+  DocumentText document;
+  if (!ExtractDocumentText(*utf8_text, {}, &document, why)) return DocumentReadStatus::kNotText;
+  *utf8_text = std::move(document.text);
   return DocumentReadStatus::kText;
 }

@@ -228,12 +228,12 @@ TEST_F(LearningFixture, BadCorporaAreRefusedOrSkippedWithAReason) {
   LearningResult result = Learn(Request());
   ASSERT_EQ(result.skipped.size(), 1u);
   EXPECT_NE(result.skipped[0].path.find("image.bin"), std::string::npos);
-  EXPECT_EQ(result.skipped[0].why, "not UTF-8 text");
+  EXPECT_NE(result.skipped[0].why.find("binary data"), std::string::npos) << result.skipped[0].why;
 
   std::string error;
   // A subject whose documents are all unreadable.
   fs::create_directories(root_ / "corpus" / "EMPTY");
-  Write(root_ / "corpus" / "EMPTY" / "latin1.txt", "caf\xE9");
+  Write(root_ / "corpus" / "EMPTY" / "data.bin", std::string("\x01\0\x02\0\0\0", 6));
   LearningResult none;
   EXPECT_FALSE(LearnKeywords(Request(), nullptr, &none, &error));
   EXPECT_NE(error.find("EMPTY"), std::string::npos) << error;

@@ -101,7 +101,7 @@ TEST_F(LearnCommandTest, CorporaThatCannotBeLearnedFromAreTold) {
   RunResult skipped = Learn();
   EXPECT_EQ(skipped.exit_code, 0) << skipped.output;
   EXPECT_NE(skipped.output.find("warning: skipped"), std::string::npos) << skipped.output;
-  EXPECT_NE(skipped.output.find("picture.bin: not UTF-8 text"), std::string::npos);
+  EXPECT_NE(skipped.output.find("picture.bin: binary data"), std::string::npos) << skipped.output;
   EXPECT_NE(skipped.output.find("; 1 skipped"), std::string::npos) << skipped.output;
 
   fs::create_directories(corpus_ + "/EMPTY");

@@ -45,14 +45,14 @@ struct AdjustOptions {
 };
 
 // A document is small (names and switches); anything much larger is not one.
-constexpr std::size_t kMaxDocumentBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxTranslationDocumentBytes = std::size_t{16} << 20;
 
-// Reads the document file: a regular file of at most kMaxDocumentBytes
+// Reads the document file: a regular file of at most kMaxTranslationDocumentBytes
 // (never a FIFO, a device or a folder), parsed whole.
 bool LoadDocument(const std::string& path, TranslationDocumentContent* content,
                   std::string* error) {
   std::string json;
-  if (!ReadHostFile(HostPath(path), &json, error, kMaxDocumentBytes)) return false;
+  if (!ReadHostFile(HostPath(path), &json, error, kMaxTranslationDocumentBytes)) return false;
   std::string parse_error;
   if (!ParseTranslationDocumentJson(json, content, &parse_error)) {
     *error = path + ": " + parse_error;
