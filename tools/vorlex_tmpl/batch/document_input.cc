@@ -27,8 +27,8 @@ void AddDocumentOptions(CLI::App* command, DocumentTextOptions* options) {
 }
 
 std::string DocumentOptionsHelp() {
-  return "The format of each file (" + DocumentFormatNames() +
-         ") is found from its content; --format-in NAME reads every file as NAME.\n"
+  return "\nThe format of each file (" + DocumentFormatNames() +
+         ") is found from its\ncontent; --format-in NAME reads every file as NAME.\n"
          "Text is UTF-8, UTF-16 or a single-byte encoding, detected; --encoding NAME\n"
          "(an iconv name such as windows-1251) names it.\n";
 }
