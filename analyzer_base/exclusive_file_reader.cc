@@ -10,22 +10,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/fs/file_descriptor.h"
+
 namespace {
-
-// Owns an open descriptor (and the lock on it, which goes with it).
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;  // one owner
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool ReadAll(int fd, std::uint64_t n, std::string* text) {
   try {

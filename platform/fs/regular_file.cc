@@ -8,23 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;  // closes once
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
+#include "platform/fs/file_descriptor.h"
 
 bool ReadRegularFile(const std::string& path, std::size_t max_bytes, std::string* bytes,
                      std::string* error) {
