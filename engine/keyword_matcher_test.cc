@@ -33,23 +33,28 @@ struct Fixture {
   std::unique_ptr<KeywordSetList> list;
 };
 
-TEST(KeywordMatcherTest, TableIsAtMostAQuarterFull) {
+TEST(KeywordMatcherTest, TableHoldsOneRecordPerDistinctWord) {
   struct SizeCase {
     std::vector<std::string> sources;
-    std::size_t table_size;
+    std::size_t words;
   };
   const SizeCase cases[] = {
-      {{}, 1},
-      {{""}, 1},
-      {{"a"}, 8},              // smallest power of two greater than 4
-      {{"a\r\nb"}, 16},        // greater than 8
-      {{"a\r\nb", "c\r\nd"}, 32},
-      {{"a\r\nb\r\nc\r\nd\r\ne"}, 32},
+      {{}, 0},
+      {{""}, 0},
+      {{"a"}, 1},
+      {{"a\r\nb"}, 2},
+      {{"a\r\nb", "b\r\na"}, 2},                  // a word of two sets: one record
+      {{"{stol,stola,stolu,stolom}|3"}, 4},           // a stem with its endings
+      {{"{car,cars}|1\r\n{car,cars} dealer|3"}, 2},  // tails ride on their head
+      {{"car\r\ncars", "{car,cars}"}, 2},            // whole words and stem + ending
   };
   for (const SizeCase& c : cases) {
-    SCOPED_TRACE(c.sources.size());
+    SCOPED_TRACE(testing::PrintToString(c.sources));
     Fixture f(c.sources);
-    EXPECT_EQ(f.list->matcher().table_size(), c.table_size);
+    EXPECT_EQ(f.list->matcher().word_count(), c.words);
+    // About 0.7 full: room for every record, and no more than twice that.
+    EXPECT_GE(f.list->matcher().table_size(), c.words + 1);
+    EXPECT_LE(f.list->matcher().table_size(), 2 * c.words + 1);
   }
 }
 

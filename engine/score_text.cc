@@ -1,6 +1,7 @@
 #include "engine/score_text.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
 #include <vector>
@@ -114,17 +115,39 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
     return false;
   }
   MatchList& list = *scratch;
-  std::size_t position = 0;
-  while (position < text.size() && IsSeparator(text[position])) ++position;
-  while (position < text.size()) {
-    std::size_t next = position;
-    while (next < text.size() && !IsSeparator(text[next])) ++next;
-    while (next < text.size() && IsSeparator(text[next])) ++next;
-    // The next word's first look-ups go on while this word is matched.
-    if (next < text.size()) matcher.Prefetch(text.data() + next, text.size() - next);
-    if (!matcher.FindMatches(text.data() + position, text.size() - position, &list)) return false;
+  // The words ahead: each one's table slot is fetched when it joins, the
+  // record its slot names a few words before its turn, so that the cache
+  // misses of several words overlap.
+  constexpr std::size_t kSlotsAhead = 12;
+  constexpr std::size_t kRecordsAhead = 5;
+  constexpr std::size_t kRing = 16;
+  static_assert(kSlotsAhead < kRing && kRecordsAhead < kSlotsAhead);
+  struct Ahead {
+    std::size_t position;
+    WordProbe probe;
+  };
+  std::array<Ahead, kRing> ahead;
+  std::size_t first = 0;
+  std::size_t count = 0;
+  std::size_t scan = 0;
+  while (scan < text.size() && IsSeparator(text[scan])) ++scan;
+  const auto join_next = [&] {
+    if (scan >= text.size()) return;
+    ahead[(first + count++) % kRing] = {scan, matcher.Probe(text.data() + scan, text.size() - scan)};
+    while (scan < text.size() && !IsSeparator(text[scan])) ++scan;
+    while (scan < text.size() && IsSeparator(text[scan])) ++scan;
+  };
+  while (count < kSlotsAhead && scan < text.size()) join_next();
+  while (count > 0) {
+    if (count > kRecordsAhead) matcher.FetchRecord(ahead[(first + kRecordsAhead) % kRing].probe);
+    const Ahead word = ahead[first];
+    first = (first + 1) % kRing;
+    --count;
+    join_next();
+    if (!matcher.FindMatches(text.data() + word.position, text.size() - word.position, word.probe, &list)) {
+      return false;
+    }
     if (!list.matches().empty() && !scorer->Add(list.matches(), group_weights, scores)) return false;
-    position = next;
   }
   return true;
 }
