@@ -47,7 +47,7 @@ class WordTable {
   // The bytes after the key of the record whose key is word[0, length)
   // (hash: WordHash of it); null when there is none.
   const std::uint8_t* Find(const std::uint8_t* word, std::size_t length, std::uint64_t hash) const;
-  void FetchSlot(std::uint64_t hash) const { __builtin_prefetch(slots_.get() + Home(hash)); }
+  void FetchSlot(std::uint64_t hash) const { __builtin_prefetch(slots() + Home(hash)); }
   // Fetches the arena line of the record whose tag the probe's hash has.
   void FetchRecord(const WordProbe& probe) const;
 
