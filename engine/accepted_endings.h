@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/keyword_dictionary.h"
+#include "engine/scratch_memory.h"
 
 class AcceptedEndings {
  public:
@@ -28,8 +29,8 @@ class AcceptedEndings {
 
  private:
   const KeywordDictionary& dictionary_;
-  std::vector<std::uint32_t> first_;  // by block id: start in endings_, or kUnlisted
-  std::vector<std::uint32_t> count_;
-  std::vector<std::string_view> endings_;
+  ScratchVector<std::uint32_t> first_;  // by block id: start in endings_, or kUnlisted
+  ScratchVector<std::uint32_t> count_;
+  ScratchVector<std::string_view> endings_;
   static constexpr std::uint32_t kUnlisted = UINT32_MAX;
 };

@@ -118,6 +118,18 @@ bool KeywordMatcher::MatchWholeWord(const std::uint8_t* text, std::size_t length
   using namespace matcher_records;
   std::uint32_t hits = 0;
   const std::uint8_t* p = ReadCount(record, &hits);
+  if (word < length) {
+    // The tail forms of every hit at once, so that their cache misses overlap.
+    const std::uint8_t* q = p;
+    for (std::uint32_t h = 0; h < hits; ++h) {
+      const std::uint16_t head = engine_bytes::LoadU16(q);
+      q += kHitHeadSize + ((head & kHitHasOwnGroup) ? kHitOwnGroupSize : 0);
+      if (head & kHitHasTailForms) {
+        __builtin_prefetch(table_.arena() + engine_bytes::LoadU32(q));
+        q += kHitTailOffsetSize;
+      }
+    }
+  }
   for (; hits > 0; --hits) {
     const std::uint16_t head = engine_bytes::LoadU16(p);
     const std::uint16_t set_index = head & kHitSetIndexMask;
@@ -145,8 +157,12 @@ bool KeywordMatcher::MatchTailForms(const std::uint8_t* forms, std::uint16_t set
   const std::uint8_t* p = matcher_records::ReadCount(forms, &count);
   for (; count > 0; --count) {
     const std::int16_t group = engine_bytes::LoadI16(p);
-    const std::size_t k = engine_bytes::LoadU16(p + 2);
-    const std::uint8_t* form_text = p + kTailFormHeaderSize;
+    std::size_t k = p[2];
+    const std::uint8_t* form_text = p + 3;
+    if (k == 255) {
+      k = engine_bytes::LoadU16(form_text);
+      form_text += 2;
+    }
     std::uint32_t endings = 0;
     p = matcher_records::ReadCount(form_text + k, &endings);
     const bool text_matches = k <= length - t && std::memcmp(form_text, text + t, k) == 0;

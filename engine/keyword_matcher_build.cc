@@ -12,6 +12,7 @@
 #include "engine/keyword_matcher.h"
 #include "engine/matcher_records.h"
 #include "engine/probe_walk_guard.h"
+#include "engine/scratch_memory.h"
 #include "engine/tail_forms.h"
 
 namespace {
@@ -63,10 +64,10 @@ struct KeywordMatcher::Builder {
   };
 
   KeywordMatcher& m;
-  std::vector<Entry> entries;
-  std::vector<Expansion> expansions;  // in the order the hits of a key are reported
+  ScratchVector<Entry> entries;
+  ScratchVector<Expansion> expansions;  // in the order the hits of a key are reported
   std::vector<AcceptedEndings> endings;  // by set index
-  ByteBuffer tail_bytes;
+  ScratchBytes tail_bytes;
 
   explicit Builder(KeywordMatcher& matcher) : m(matcher) {}
 
@@ -224,8 +225,8 @@ struct KeywordMatcher::Builder {
   // hash (where its slot lies), each key's expansions together in their
   // order. *starts gets where each key's run begins, and one more at the
   // end; *hashes each key's hash.
-  void GroupByKey(std::vector<std::uint32_t>* starts, std::vector<std::uint64_t>* hashes) {
-    std::vector<Hashed> hashed(expansions.size());
+  void GroupByKey(ScratchVector<std::uint32_t>* starts, ScratchVector<std::uint64_t>* hashes) {
+    ScratchVector<Hashed> hashed(expansions.size());
     std::uint8_t key[2 * kLongestTestedEnding + 2];
     for (std::uint32_t x = 0; x < expansions.size(); ++x) {
       SpellKey(expansions[x], key);
@@ -233,7 +234,7 @@ struct KeywordMatcher::Builder {
     }
     {
       // Two stable passes of 16 bits.
-      std::vector<Hashed> other(hashed.size());
+      ScratchVector<Hashed> other(hashed.size());
       std::vector<std::uint32_t> counts(1u << 16);
       for (unsigned shift : {0u, 16u}) {
         std::fill(counts.begin(), counts.end(), 0u);
@@ -245,7 +246,7 @@ struct KeywordMatcher::Builder {
       }
     }
     {
-      std::vector<Expansion> sorted(expansions.size());
+      ScratchVector<Expansion> sorted(expansions.size());
       constexpr std::size_t kAhead = 16;
       for (std::size_t i = 0; i < hashed.size(); ++i) {
         if (i + kAhead < hashed.size()) __builtin_prefetch(&expansions[hashed[i + kAhead].expansion]);
@@ -299,11 +300,13 @@ struct KeywordMatcher::Builder {
   // Lays out the arena and fills the table: each key's record, and after it
   // the tail forms of the entries that no earlier record names.
   void WriteTable() {
-    std::vector<std::uint32_t> starts;
-    std::vector<std::uint64_t> hashes;
+    ScratchVector<std::uint32_t> starts;
+    ScratchVector<std::uint64_t> hashes;
+    starts.reserve(expansions.size() + 1);
+    hashes.reserve(expansions.size());
     GroupByKey(&starts, &hashes);
     const std::size_t keys = hashes.size();
-    std::vector<bool> placed(entries.size(), false);
+    std::vector<bool, ScratchAllocator<bool>> placed(entries.size(), false);
     std::size_t arena_bytes = 1;  // offset 0 holds no record
     for (std::size_t k = 0; k < keys; ++k) {
       const std::size_t length = expansions[starts[k]].key_length();

@@ -40,7 +40,7 @@ std::vector<std::string_view> CandidatePrefixes(const std::uint8_t* index, const
 }  // namespace
 
 bool AppendTailForms(const std::uint8_t* index, const std::uint8_t* limit, AcceptedEndings* endings,
-                     std::size_t budget, ByteBuffer* out, std::uint32_t* count, std::size_t* listed) {
+                     std::size_t budget, ScratchBytes* out, std::uint32_t* count, std::size_t* listed) {
   *count = 0;
   std::vector<std::string_view> kept;
   for (std::string_view prefix : CandidatePrefixes(index, limit)) {
@@ -61,14 +61,34 @@ bool AppendTailForms(const std::uint8_t* index, const std::uint8_t* limit, Accep
       *listed += kept.size();
       if (*listed > budget) return false;
       ++*count;
-      AppendU16(out, static_cast<std::uint16_t>(record.group));
-      AppendU16(out, static_cast<std::uint16_t>(prefix_length + record.text_length));
-      AppendBytes(out, prefix.data(), prefix_length);
-      AppendBytes(out, record.text, record.text_length);
-      AppendPackedCount(out, static_cast<std::uint32_t>(kept.size()));
+      const auto put = [out](const void* bytes, std::size_t size) {
+        const auto* p = static_cast<const std::uint8_t*>(bytes);
+        out->insert(out->end(), p, p + size);
+      };
+      const auto put_u16 = [out](std::uint32_t v) {
+        out->push_back(static_cast<std::uint8_t>(v));
+        out->push_back(static_cast<std::uint8_t>(v >> 8));
+      };
+      put_u16(static_cast<std::uint16_t>(record.group));
+      const std::size_t length = prefix_length + record.text_length;
+      if (length < 255) {
+        out->push_back(static_cast<std::uint8_t>(length));
+      } else {
+        out->push_back(255);
+        put_u16(static_cast<std::uint32_t>(length));
+      }
+      put(prefix.data(), prefix_length);
+      put(record.text, record.text_length);
+      if (kept.size() <= kMaxShortPackedCount) {
+        out->push_back(static_cast<std::uint8_t>(kept.size()));
+      } else {
+        out->push_back(kPackedCountEscape);
+        const auto n = static_cast<std::uint32_t>(kept.size());
+        put(&n, sizeof n);
+      }
       for (std::string_view ending : kept) {
-        AppendU8(out, static_cast<std::uint8_t>(ending.size()));
-        AppendBytes(out, ending.data(), ending.size());
+        out->push_back(static_cast<std::uint8_t>(ending.size()));
+        put(ending.data(), ending.size());
       }
     }
   }

@@ -10,7 +10,8 @@
 //
 // Tail forms block, in the matcher's arena:
 //   packed count r | r forms, each:
-//     i16 group | u16 text length k | k bytes |
+//     i16 group | text length k: 1 byte when below 255, else 255 and a u16 |
+//     k bytes |
 //     packed count c | c endings, each: u8 length n | n bytes
 // Forms come in the order of the tail records of their list, so the
 // matches of a text come in the order FindMatches reports them. A record
@@ -23,8 +24,8 @@
 
 #include "engine/accepted_endings.h"
 #include "engine/byte_coding.h"
+#include "engine/scratch_memory.h"
 
-constexpr std::size_t kTailFormHeaderSize = 4;  // group, text length
 
 // Appends to *out the forms of the tail index at [index, limit), an entry's
 // tail index in the dictionary that `endings` lists, and sets *count to how
@@ -32,4 +33,4 @@ constexpr std::size_t kTailFormHeaderSize = 4;  // group, text length
 // damaged index gives exactly the forms that can match. *listed grows by
 // the endings listed; false, and *out partial, once it passes `budget`.
 bool AppendTailForms(const std::uint8_t* index, const std::uint8_t* limit, AcceptedEndings* endings,
-                     std::size_t budget, ByteBuffer* out, std::uint32_t* count, std::size_t* listed);
+                     std::size_t budget, ScratchBytes* out, std::uint32_t* count, std::size_t* listed);

@@ -13,31 +13,34 @@ void WordTable::Unmap::operator()(void* p) const {
 }
 
 WordTable::Block WordTable::MapZeroed(std::size_t bytes) {
-  // Anonymous pages come zeroed. Blocks of a huge page or more start on a
-  // huge page boundary (the spare head and tail of a larger mapping are
-  // given back): the random reads of a look-up then miss the TLB less.
+  // Anonymous pages come zeroed. A block of a huge page or more starts on a
+  // huge page boundary (the spare head of a larger mapping is given back),
+  // and its whole huge pages are asked for as such: the random reads of a
+  // look-up then miss the TLB less. Its last part keeps small pages, so that
+  // no more is resident than the block holds.
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  const std::size_t page = bytes >= kHugePage ? kHugePage : 4096;
-  const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + page - 1) / page * page;
-  const std::size_t mapped = page == kHugePage ? rounded + kHugePage : rounded;
+  constexpr std::size_t kPage = 4096;
+  const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + kPage - 1) / kPage * kPage;
+  const bool huge = bytes >= kHugePage;
+  const std::size_t mapped = huge ? rounded + kHugePage : rounded;
   void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   auto* start = static_cast<std::uint8_t*>(p);
-  if (page == kHugePage) {
+  if (huge) {
     const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
     if (head != 0) munmap(start, head);
-    if (kHugePage - head != 0) munmap(start + head + rounded, kHugePage - head);
+    munmap(start + head + rounded, mapped - head - rounded);
     start += head;
-    madvise(start, rounded, MADV_HUGEPAGE);
+    madvise(start, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
   }
   return Block(start, Unmap{rounded});
 }
 
 void WordTable::Allocate(std::size_t records, std::size_t arena_bytes) {
   Clear();
-  const std::size_t slots = std::max<std::size_t>(1, records + records * 3 / 7 + 1);
+  const std::size_t slots = std::max<std::size_t>(1, records + records / 4 + 1);
   if (slots > UINT32_MAX || arena_bytes > UINT32_MAX) throw std::bad_alloc();
-  slots_ = MapZeroed(slots * sizeof(std::uint64_t));
+  slots_ = MapZeroed(slots * kSlotSize + 2);
   arena_ = MapZeroed(arena_bytes);
   slot_count_ = slots;
   arena_bytes_ = arena_bytes;
@@ -65,23 +68,24 @@ std::size_t WordTable::WriteKey(std::size_t offset, const std::uint8_t* key, std
 }
 
 void WordTable::Insert(std::uint64_t hash, std::uint32_t offset) {
-  auto* slots = reinterpret_cast<std::uint64_t*>(slots_.get());
   std::size_t i = Home(hash);
-  while (slots[i] != 0) i = i + 1 == slot_count_ ? 0 : i + 1;
-  slots[i] = (std::uint64_t{Tag(hash)} << 32) | offset;
+  while (static_cast<std::uint32_t>(LoadSlot(i)) != 0) i = Next(i);
+  std::uint8_t* slot = slots_.get() + i * kSlotSize;
+  engine_bytes::StoreU32(slot, offset);
+  engine_bytes::StoreU16(slot + 4, Tag(hash));
   ++record_count_;
 }
 
 const std::uint8_t* WordTable::Find(const std::uint8_t* word, std::size_t length,
                                     std::uint64_t hash) const {
   if (record_count_ == 0) return nullptr;
-  const std::uint64_t* const slots = this->slots();
-  const std::uint32_t tag = Tag(hash);
-  for (std::size_t i = Home(hash);; i = i + 1 == slot_count_ ? 0 : i + 1) {
-    const std::uint64_t slot = slots[i];
-    if (slot == 0) return nullptr;
-    if (static_cast<std::uint32_t>(slot >> 32) != tag) continue;
-    const std::uint8_t* p = arena_.get() + static_cast<std::uint32_t>(slot);
+  const std::uint16_t tag = Tag(hash);
+  for (std::size_t i = Home(hash);; i = Next(i)) {
+    const std::uint64_t slot = LoadSlot(i);
+    const auto offset = static_cast<std::uint32_t>(slot);
+    if (offset == 0) return nullptr;
+    if (static_cast<std::uint16_t>(slot >> 32) != tag) continue;
+    const std::uint8_t* p = arena_.get() + offset;
     std::size_t m = *p++;
     if (m == 255) {
       m = engine_bytes::LoadU16(p);
@@ -93,13 +97,13 @@ const std::uint8_t* WordTable::Find(const std::uint8_t* word, std::size_t length
 
 void WordTable::FetchRecord(const WordProbe& probe) const {
   if (record_count_ == 0) return;
-  const std::uint64_t* const slots = this->slots();
-  const std::uint32_t tag = Tag(probe.hash);
-  for (std::size_t i = Home(probe.hash);; i = i + 1 == slot_count_ ? 0 : i + 1) {
-    const std::uint64_t slot = slots[i];
-    if (slot == 0) return;
-    if (static_cast<std::uint32_t>(slot >> 32) == tag) {
-      const std::uint8_t* p = arena_.get() + static_cast<std::uint32_t>(slot);
+  const std::uint16_t tag = Tag(probe.hash);
+  for (std::size_t i = Home(probe.hash);; i = Next(i)) {
+    const std::uint64_t slot = LoadSlot(i);
+    const auto offset = static_cast<std::uint32_t>(slot);
+    if (offset == 0) return;
+    if (static_cast<std::uint16_t>(slot >> 32) == tag) {
+      const std::uint8_t* p = arena_.get() + offset;
       __builtin_prefetch(p);
       __builtin_prefetch(p + 63);
       return;

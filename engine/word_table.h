@@ -4,14 +4,15 @@
 //   key length m: 1 byte when below 255, else the byte 255 and a u16 |
 //   m key bytes | what the owner stores after the key
 // Arena offset 0 holds no record. The slots are an open-addressing table
-// with linear probing, about 0.7 full (sized by the number of records):
-// each slot holds the upper 32 bits of the key's WordHash beside the
-// record's offset (0: free), so a look-up reads the arena only for a key
-// whose hash tag matches.
+// with linear probing, about 0.8 full (sized by the number of records):
+// each slot (6 bytes) holds the record's offset (u32; 0: free) and a tag,
+// 16 bits of the key's WordHash (u16), so a look-up reads the arena only
+// for a key whose tag matches.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/word_hash.h"
@@ -47,14 +48,14 @@ class WordTable {
   // The bytes after the key of the record whose key is word[0, length)
   // (hash: WordHash of it); null when there is none.
   const std::uint8_t* Find(const std::uint8_t* word, std::size_t length, std::uint64_t hash) const;
-  void FetchSlot(std::uint64_t hash) const { __builtin_prefetch(slots() + Home(hash)); }
+  void FetchSlot(std::uint64_t hash) const { __builtin_prefetch(slots_.get() + Home(hash) * kSlotSize); }
   // Fetches the arena line of the record whose tag the probe's hash has.
   void FetchRecord(const WordProbe& probe) const;
 
   bool empty() const { return record_count_ == 0; }
   std::size_t slot_count() const { return slot_count_; }
   std::size_t record_count() const { return record_count_; }
-  std::size_t memory_bytes() const { return slot_count_ * sizeof(std::uint64_t) + arena_bytes_; }
+  std::size_t memory_bytes() const { return slot_count_ * kSlotSize + arena_bytes_; }
 
  private:
   struct Unmap {
@@ -64,13 +65,20 @@ class WordTable {
   using Block = std::unique_ptr<std::uint8_t[], Unmap>;
   static Block MapZeroed(std::size_t bytes);
 
+  static constexpr std::size_t kSlotSize = 6;
   std::size_t Home(std::uint64_t hash) const {
     return static_cast<std::size_t>(((hash & 0xFFFFFFFFu) * slot_count_) >> 32);
   }
-  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
-  const std::uint64_t* slots() const { return reinterpret_cast<const std::uint64_t*>(slots_.get()); }
+  static std::uint16_t Tag(std::uint64_t hash) { return static_cast<std::uint16_t>(hash >> 48); }
+  // The slot's offset in the low 32 bits, its tag in the next 16.
+  std::uint64_t LoadSlot(std::size_t i) const {
+    std::uint64_t v;
+    std::memcpy(&v, slots_.get() + i * kSlotSize, sizeof v);  // the block has 2 spare bytes
+    return v;
+  }
+  std::size_t Next(std::size_t i) const { return i + 1 == slot_count_ ? 0 : i + 1; }
 
-  Block slots_{nullptr, Unmap{0}};  // slot_count_ u64: tag << 32 | offset
+  Block slots_{nullptr, Unmap{0}};  // slot_count_ slots of kSlotSize bytes
   Block arena_{nullptr, Unmap{0}};
   std::size_t slot_count_ = 0;
   std::size_t record_count_ = 0;
