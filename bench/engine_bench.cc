@@ -29,6 +29,9 @@
 #include "engine/keyword_set_list.h"
 #include "engine/normalize_text.h"
 #include "engine/score_text.h"
+#include "platform/codepage/code_page_reference.h"
+#include "platform/codepage/codepage.h"
+#include "platform/codepage/ansi_code_page.h"
 #if VORLEX_BENCH_HYPERSCAN
 #include "bench/hyperscan_form_scan.h"
 #endif
@@ -339,6 +342,34 @@ int main(int argc, char** argv) {
   std::printf("    counted sizes      %8.1f KB     (dictionary %.1f KB + share of matcher %.1f KB)\n",
               (dictionary_bytes + matcher.memory_bytes()) / 1024.0 / sets.size(),
               dictionary_bytes / 1024.0 / sets.size(), matcher.memory_bytes() / 1024.0 / sets.size());
+
+  // Code-page conversion at the interface edge, both ways, over the text as
+  // it is (ASCII) and with its letters made Cyrillic, against converting one
+  // character at a time.
+  std::printf("\ncode-page conversion (code page %u)\n", GetACP());
+  const ReferenceCodePage reference_page(AnsiCodePage());
+  std::string cyrillic = corpus.text;
+  for (char& c : cyrillic) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(0xE0 + (c - 'a'));
+  }
+  for (const auto& [label, ansi] : {std::pair<const char*, const std::string*>{"ASCII text   ", &corpus.text},
+                                    std::pair<const char*, const std::string*>{"Cyrillic text", &cyrillic}}) {
+    const std::u16string wide = Utf16FromAnsi(*ansi);
+    std::u16string wide_out;
+    std::string ansi_out;
+    const double to_wide = Seconds([&] { wide_out = Utf16FromAnsi(*ansi); }, 5);
+    const double to_ansi = Seconds([&] { ansi_out = AnsiFromUtf16(wide); }, 5);
+    bool replaced = false;
+    std::u16string ref_wide;
+    std::string ref_ansi;
+    const double ref_to_wide = Seconds([&] { ref_wide = reference_page.ToWide(*ansi); }, 2);
+    const double ref_to_ansi = Seconds([&] { ref_ansi = reference_page.FromWide(wide, '?', &replaced); }, 2);
+    const double mb = ansi->size() / kMB;
+    std::printf("  %s  to UTF-16 %6.0f MB/s (%.1fx one at a time), to ANSI %6.0f MB/s (%.1fx one at a "
+                "time); results %s\n",
+                label, mb / to_wide, ref_to_wide / to_wide, mb / to_ansi, ref_to_ansi / to_ansi,
+                wide_out == ref_wide && ansi_out == ref_ansi ? "agree" : "DIFFER");
+  }
 
   std::printf("\nbaselines, the same matching work and scoring on the normalised text\n");
   for (std::size_t i = 0; i < baselines.size(); ++i) {

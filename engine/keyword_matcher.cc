@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/keyword_entry.h"
 #include "engine/keyword_hash.h"
 #include "engine/matcher_records.h"
@@ -17,6 +21,18 @@ std::size_t NextSpace(const std::uint8_t* text, std::size_t from, std::size_t le
   const void* space = from < length ? std::memchr(text + from, ' ', length - from) : nullptr;
   return space == nullptr ? length
                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(space) - text);
+}
+
+// NextSpace from 0 for the short words of a text: 16 bytes at a time.
+std::size_t FirstSpace(const std::uint8_t* text, std::size_t length) {
+#if defined(__SSE2__)
+  if (length >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    if (spaces != 0) return static_cast<std::size_t>(__builtin_ctz(spaces));
+  }
+#endif
+  return NextSpace(text, 0, length);
 }
 
 bool Report(std::vector<KeywordMatch>* matches, std::size_t length, std::uint16_t set_index,
@@ -64,7 +80,7 @@ std::size_t KeywordMatcher::memory_bytes() const {
 WordProbe KeywordMatcher::Probe(const char* text, std::size_t length) const {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
   WordProbe probe;
-  probe.word = static_cast<std::uint32_t>(NextSpace(bytes, 0, length));
+  probe.word = static_cast<std::uint32_t>(FirstSpace(bytes, length));
   probe.hash = WordHash(bytes, probe.word);
   table_.FetchSlot(probe.hash);
   return probe;
@@ -118,18 +134,6 @@ bool KeywordMatcher::MatchWholeWord(const std::uint8_t* text, std::size_t length
   using namespace matcher_records;
   std::uint32_t hits = 0;
   const std::uint8_t* p = ReadCount(record, &hits);
-  if (word < length) {
-    // The tail forms of every hit at once, so that their cache misses overlap.
-    const std::uint8_t* q = p;
-    for (std::uint32_t h = 0; h < hits; ++h) {
-      const std::uint16_t head = engine_bytes::LoadU16(q);
-      q += kHitHeadSize + ((head & kHitHasOwnGroup) ? kHitOwnGroupSize : 0);
-      if (head & kHitHasTailForms) {
-        __builtin_prefetch(table_.arena() + engine_bytes::LoadU32(q));
-        q += kHitTailOffsetSize;
-      }
-    }
-  }
   for (; hits > 0; --hits) {
     const std::uint16_t head = engine_bytes::LoadU16(p);
     const std::uint16_t set_index = head & kHitSetIndexMask;
@@ -165,13 +169,13 @@ bool KeywordMatcher::MatchTailForms(const std::uint8_t* forms, std::uint16_t set
     }
     std::uint32_t endings = 0;
     p = matcher_records::ReadCount(form_text + k, &endings);
-    const bool text_matches = k <= length - t && std::memcmp(form_text, text + t, k) == 0;
+    const bool text_matches = k <= length - t && BytesEqual(form_text, text + t, k);
     const std::size_t ending_start = t + k;
     const std::size_t ending_length =
         text_matches ? NextSpace(text, ending_start, length) - ending_start : 0;
     for (; endings > 0; --endings) {
       const std::size_t n = *p;
-      if (text_matches && n == ending_length && std::memcmp(p + 1, text + ending_start, n) == 0 &&
+      if (text_matches && n == ending_length && BytesEqual(p + 1, text + ending_start, n) &&
           !Report(&list->matches_, ending_start + n, set_index, group)) {
         return false;
       }

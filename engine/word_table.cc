@@ -91,7 +91,7 @@ const std::uint8_t* WordTable::Find(const std::uint8_t* word, std::size_t length
       m = engine_bytes::LoadU16(p);
       p += 2;
     }
-    if (m == length && (length == 0 || std::memcmp(p, word, length) == 0)) return p + length;
+    if (m == length && BytesEqual(p, word, length)) return p + length;
   }
 }
 

@@ -23,6 +23,30 @@ struct WordProbe {
   std::uint32_t word = 0;  // its length: the bytes before the first space
 };
 
+// Whether a[0, n) equals b[0, n); the keys and tails compared are short,
+// and overlapping 8-byte (or 4-byte) loads beat a call.
+inline bool BytesEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  const auto load64 = [](const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  const auto load32 = [](const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((load64(a) ^ load64(b)) | (load64(a + n - 8) ^ load64(b + n - 8))) == 0;
+  }
+  if (n >= 4) return ((load32(a) ^ load32(b)) | (load32(a + n - 4) ^ load32(b + n - 4))) == 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 constexpr std::size_t kMaxWordKeyLength = 65535;
 
 class WordTable {
