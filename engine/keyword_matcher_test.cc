@@ -173,6 +173,31 @@ TEST(KeywordMatcherTest, EntryOutsideTheSetItNamesFails) {
   EXPECT_TRUE(ok);
 }
 
+TEST(KeywordMatcherTest, ManyEndingsSharedByManyEntriesTakeTheStemLayout) {
+  // 4,000 stems share one block of 60 endings: written out, 244,000 words,
+  // far more than the dictionary's bytes. The stem layout matches the same.
+  std::string endings;
+  for (int e = 0; e < 60; ++e) endings += std::string(",@") + static_cast<char>('a' + e / 26) + static_cast<char>('a' + e % 26);
+  std::string source;
+  for (int k = 0; k < 4000; ++k) {
+    const std::string stem = "w" + std::to_string(k);
+    source += "{" + stem;
+    for (std::size_t p = 1; p < endings.size(); p += 4) source += "," + stem + endings.substr(p, 3);
+    source += "}|2\r\n";
+  }
+  Fixture f({source});
+  EXPECT_EQ(f.list->matcher().layout(), KeywordMatcher::Layout::kStems);
+  KeywordMatcher whole;
+  const std::vector<const KeywordDictionary*> dictionaries = DictionariesOf(*f.list);
+  ASSERT_TRUE(whole.Build(dictionaries, KeywordMatcher::Layout::kWholeWords));
+  EXPECT_EQ(whole.word_count(), 4000u * 61u);
+  for (std::string_view word : {"w7", "w7@aa", "w3999@ch", "w12@ci", "w5@", "w4000"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(f.At(word), MatchesAt(whole, word));
+  }
+  EXPECT_EQ(f.At("w3999@ch"), (std::vector<Match>{{8, 0, 2}}));
+}
+
 TEST(KeywordMatcherTest, OnlyTheFirst1024SetsAreIndexed) {
   std::vector<std::string> sources(1030, "x");
   Fixture f(sources);
