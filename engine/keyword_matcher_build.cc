@@ -347,7 +347,7 @@ struct KeywordMatcher::Builder {
         const std::uint32_t count = e.tail_forms;
         e.tail_forms = static_cast<std::uint32_t>(tails);
         std::uint8_t* t = matcher_records::WriteCount(arena + tails, count);
-        std::memcpy(t, tail_bytes.data() + e.tail_bytes_start, e.tail_bytes_size);
+        if (e.tail_bytes_size != 0) std::memcpy(t, tail_bytes.data() + e.tail_bytes_start, e.tail_bytes_size);
         tails = static_cast<std::size_t>(t - arena) + e.tail_bytes_size;
       }
       for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) p = WriteHit(expansions[i], p);
