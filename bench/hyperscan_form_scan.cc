@@ -56,21 +56,29 @@ struct HyperscanFormScan::ScanState {
   std::size_t all = 0;
 };
 
-HyperscanFormScan::HyperscanFormScan(const std::vector<SurfaceForm>& forms) {
+HyperscanFormScan::HyperscanFormScan(const std::vector<SurfaceForm>& forms, Literals literals)
+    : literals_(literals) {
   std::unordered_map<std::string_view, std::uint32_t> ids;
   std::vector<std::vector<FormMatch>> per_literal;
+  std::vector<std::string> bounded;  // the word-bounded literals, by id
   std::vector<const char*> texts;
   std::vector<std::size_t> sizes;
   for (const SurfaceForm& form : forms) {
-    const auto [it, fresh] = ids.emplace(form.text, static_cast<std::uint32_t>(texts.size()));
+    const auto [it, fresh] = ids.emplace(form.text, static_cast<std::uint32_t>(sizes.size()));
     if (fresh) {
-      texts.push_back(form.text.data());
-      sizes.push_back(form.text.size());
-      lengths_.push_back(static_cast<std::uint32_t>(form.text.size()));
+      if (literals == Literals::kWordBounded) bounded.push_back(" " + form.text + " ");
+      sizes.push_back(literals == Literals::kWordBounded ? form.text.size() + 2 : form.text.size());
+      lengths_.push_back(static_cast<std::uint32_t>(sizes.back()));
       per_literal.emplace_back();
     }
     per_literal[it->second].push_back(
         {static_cast<std::uint32_t>(form.text.size()), form.set_index, form.group});
+  }
+  for (std::size_t id = 0; id < sizes.size(); ++id) {
+    texts.push_back(literals == Literals::kWordBounded ? bounded[id].data() : nullptr);
+  }
+  if (literals == Literals::kBareForms) {
+    for (const auto& [text, id] : ids) texts[id] = text.data();
   }
   for (const std::vector<FormMatch>& list : per_literal) {
     first_match_.push_back(static_cast<std::uint32_t>(matches_.size()));
@@ -113,6 +121,12 @@ std::size_t HyperscanFormScan::database_bytes() const {
 }
 
 bool HyperscanFormScan::ScanOnly(std::string_view text, std::size_t* matches) const {
+  std::string padded;
+  if (literals_ == Literals::kWordBounded) {
+    padded.reserve(text.size() + 2);
+    padded.append(1, ' ').append(text).append(1, ' ');
+    text = padded;
+  }
   ScanState state{this, text, {}, 0};
   const auto count = [](unsigned, unsigned long long, unsigned long long, unsigned, void* context) {
     ++static_cast<ScanState*>(context)->all;
@@ -136,8 +150,23 @@ bool HyperscanFormScan::Score(std::string_view text, const GroupWeights& weights
     }
     return 0;
   };
-  if (hs_scan(database_, text.data(), static_cast<unsigned>(text.size()), 0, scratch_, bounded,
-              &state) != HS_SUCCESS) {
+  // " form " found at p of " text ": the form starts at p of the text.
+  const auto padded_match = [](unsigned id, unsigned long long, unsigned long long to, unsigned,
+                               void* context) {
+    auto* s = static_cast<ScanState*>(context);
+    s->hits.push_back({to - s->scan->lengths_[id], id});
+    return 0;
+  };
+  if (literals_ == Literals::kWordBounded) {
+    std::string padded;
+    padded.reserve(text.size() + 2);
+    padded.append(1, ' ').append(text).append(1, ' ');
+    if (hs_scan(database_, padded.data(), static_cast<unsigned>(padded.size()), 0, scratch_, padded_match,
+                &state) != HS_SUCCESS) {
+      return false;
+    }
+  } else if (hs_scan(database_, text.data(), static_cast<unsigned>(text.size()), 0, scratch_, bounded,
+                     &state) != HS_SUCCESS) {
     return false;
   }
   // Matches come by their end; ScoreText groups them by the word they start at.

@@ -33,23 +33,28 @@ struct Fixture {
   std::unique_ptr<KeywordSetList> list;
 };
 
-TEST(KeywordMatcherTest, TableIsAtMostAQuarterFull) {
+TEST(KeywordMatcherTest, TableHoldsOneRecordPerDistinctWord) {
   struct SizeCase {
     std::vector<std::string> sources;
-    std::size_t table_size;
+    std::size_t words;
   };
   const SizeCase cases[] = {
-      {{}, 1},
-      {{""}, 1},
-      {{"a"}, 8},              // smallest power of two greater than 4
-      {{"a\r\nb"}, 16},        // greater than 8
-      {{"a\r\nb", "c\r\nd"}, 32},
-      {{"a\r\nb\r\nc\r\nd\r\ne"}, 32},
+      {{}, 0},
+      {{""}, 0},
+      {{"a"}, 1},
+      {{"a\r\nb"}, 2},
+      {{"a\r\nb", "b\r\na"}, 2},                  // a word of two sets: one record
+      {{"{stol,stola,stolu,stolom}|3"}, 4},           // a stem with its endings
+      {{"{car,cars}|1\r\n{car,cars} dealer|3"}, 2},  // tails ride on their head
+      {{"car\r\ncars", "{car,cars}"}, 2},            // whole words and stem + ending
   };
   for (const SizeCase& c : cases) {
-    SCOPED_TRACE(c.sources.size());
+    SCOPED_TRACE(testing::PrintToString(c.sources));
     Fixture f(c.sources);
-    EXPECT_EQ(f.list->matcher().table_size(), c.table_size);
+    EXPECT_EQ(f.list->matcher().word_count(), c.words);
+    // About 0.7 full: room for every record, and no more than twice that.
+    EXPECT_GE(f.list->matcher().table_size(), c.words + 1);
+    EXPECT_LE(f.list->matcher().table_size(), 2 * c.words + 1);
   }
 }
 
@@ -166,6 +171,31 @@ TEST(KeywordMatcherTest, EntryOutsideTheSetItNamesFails) {
   EXPECT_FALSE(ok);
   MatchesAt(matcher, "c", &ok);  // its probe walk does not meet the stray entry
   EXPECT_TRUE(ok);
+}
+
+TEST(KeywordMatcherTest, ManyEndingsSharedByManyEntriesTakeTheStemLayout) {
+  // 4,000 stems share one block of 60 endings: written out, 244,000 words,
+  // far more than the dictionary's bytes. The stem layout matches the same.
+  std::string endings;
+  for (int e = 0; e < 60; ++e) endings += std::string(",@") + static_cast<char>('a' + e / 26) + static_cast<char>('a' + e % 26);
+  std::string source;
+  for (int k = 0; k < 4000; ++k) {
+    const std::string stem = "w" + std::to_string(k);
+    source += "{" + stem;
+    for (std::size_t p = 1; p < endings.size(); p += 4) source += "," + stem + endings.substr(p, 3);
+    source += "}|2\r\n";
+  }
+  Fixture f({source});
+  EXPECT_EQ(f.list->matcher().layout(), KeywordMatcher::Layout::kStems);
+  KeywordMatcher whole;
+  const std::vector<const KeywordDictionary*> dictionaries = DictionariesOf(*f.list);
+  ASSERT_TRUE(whole.Build(dictionaries, KeywordMatcher::Layout::kWholeWords));
+  EXPECT_EQ(whole.word_count(), 4000u * 61u);
+  for (std::string_view word : {"w7", "w7@aa", "w3999@ch", "w12@ci", "w5@", "w4000"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(f.At(word), MatchesAt(whole, word));
+  }
+  EXPECT_EQ(f.At("w3999@ch"), (std::vector<Match>{{8, 0, 2}}));
 }
 
 TEST(KeywordMatcherTest, OnlyTheFirst1024SetsAreIndexed) {

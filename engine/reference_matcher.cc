@@ -144,58 +144,74 @@ bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-bool ReferenceScoreText(std::span<const KeywordDictionary* const> dictionaries,
-                        std::string_view text,
-                        std::span<const std::int32_t, kGroupWeightCount> group_weights,
-                        std::vector<std::int32_t>* scores) {
-  std::vector<PlainDictionary> plain;
+struct ReferenceMatcher::Plain {
+  std::vector<PlainDictionary> dictionaries;
   std::int32_t max_ending = 0;
-  for (std::size_t k = 0; k < dictionaries.size() && k < 1024; ++k) {
-    plain.push_back(Decode(*dictionaries[k]));
-    max_ending = std::max(max_ending, plain.back().max_ending_length);
-  }
-  scores->assign(dictionaries.size(), 0);
+};
 
-  for (std::size_t pos = 0; pos < text.size();) {
-    if (IsSeparator(text[pos])) {
-      ++pos;
-      continue;
-    }
-    const std::string_view rest = text.substr(pos);
-    // (set, length) -> weights of its matches
-    std::map<std::pair<std::size_t, std::size_t>, std::vector<std::int64_t>> found;
-    std::size_t match_count = 0;
-    auto add = [&](std::size_t set, std::size_t length, std::int16_t group) {
-      ++match_count;
-      found[{set, length}].push_back(GroupWeight(group_weights, group));
-    };
-    for (std::size_t word : CandidateLengths(rest)) {
-      for (std::size_t i = 0; i <= word && static_cast<std::int32_t>(i) <= max_ending; ++i) {
-        const std::string_view stem = rest.substr(0, word - i);
-        const std::string_view ending = rest.substr(word - i, i);
-        for (std::size_t k = 0; k < plain.size(); ++k) {
-          for (const PlainEntry& e : plain[k].entries) {
-            if (e.stem != stem || e.hash != KeywordHash(stem.data(), stem.size()) ||
-                !Accepts(plain[k], e.block_id, ending)) {
-              continue;
-            }
-            if (e.own_group) add(k, word, *e.own_group);
-            const std::size_t t = word + 1;
-            if (t > rest.size()) continue;
-            const std::string_view after = rest.substr(t);
-            for (const PlainTail& tail : e.tails) {
-              if (!after.starts_with(tail.text)) continue;
-              std::string_view tail_ending = after.substr(tail.text.size());
-              tail_ending = tail_ending.substr(0, tail_ending.find(' '));
-              if (Accepts(plain[k], tail.block_id, tail_ending)) {
-                add(k, t + tail.text.size() + tail_ending.size(), tail.group);
-              }
+ReferenceMatcher::ReferenceMatcher(std::span<const KeywordDictionary* const> dictionaries)
+    : plain_(std::make_unique<Plain>()) {
+  for (std::size_t k = 0; k < dictionaries.size() && k < 1024; ++k) {
+    plain_->dictionaries.push_back(Decode(*dictionaries[k]));
+    plain_->max_ending = std::max(plain_->max_ending, plain_->dictionaries.back().max_ending_length);
+  }
+}
+
+ReferenceMatcher::~ReferenceMatcher() = default;
+
+bool ReferenceMatcher::FindMatches(std::string_view rest, std::vector<KeywordMatch>* matches) const {
+  matches->clear();
+  const auto add = [&](std::size_t set, std::size_t length, std::int16_t group) {
+    matches->push_back({static_cast<std::int32_t>(length), static_cast<std::uint16_t>(set), group});
+  };
+  const std::vector<PlainDictionary>& plain = plain_->dictionaries;
+  for (std::size_t word : CandidateLengths(rest)) {
+    for (std::size_t i = 0; i <= word && static_cast<std::int32_t>(i) <= plain_->max_ending; ++i) {
+      const std::string_view stem = rest.substr(0, word - i);
+      const std::string_view ending = rest.substr(word - i, i);
+      for (std::size_t k = 0; k < plain.size(); ++k) {
+        for (const PlainEntry& e : plain[k].entries) {
+          if (e.stem != stem || e.hash != KeywordHash(stem.data(), stem.size()) ||
+              !Accepts(plain[k], e.block_id, ending)) {
+            continue;
+          }
+          if (e.own_group) add(k, word, *e.own_group);
+          const std::size_t t = word + 1;
+          if (t > rest.size()) continue;
+          const std::string_view after = rest.substr(t);
+          for (const PlainTail& tail : e.tails) {
+            if (!after.starts_with(tail.text)) continue;
+            std::string_view tail_ending = after.substr(tail.text.size());
+            tail_ending = tail_ending.substr(0, tail_ending.find(' '));
+            if (Accepts(plain[k], tail.block_id, tail_ending)) {
+              add(k, t + tail.text.size() + tail_ending.size(), tail.group);
             }
           }
         }
       }
     }
-    if (match_count > 2048) return false;
+  }
+  return matches->size() <= 2048;
+}
+
+bool ReferenceScoreText(std::span<const KeywordDictionary* const> dictionaries,
+                        std::string_view text,
+                        std::span<const std::int32_t, kGroupWeightCount> group_weights,
+                        std::vector<std::int32_t>* scores) {
+  const ReferenceMatcher matcher(dictionaries);
+  scores->assign(dictionaries.size(), 0);
+  std::vector<KeywordMatch> matches;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (IsSeparator(text[pos])) {
+      ++pos;
+      continue;
+    }
+    if (!matcher.FindMatches(text.substr(pos), &matches)) return false;
+    // (set, length) -> weights of its matches
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<std::int64_t>> found;
+    for (const KeywordMatch& m : matches) {
+      found[{m.set_index, static_cast<std::size_t>(m.length)}].push_back(GroupWeight(group_weights, m.group));
+    }
     for (const auto& [key, weights] : found) {
       std::int64_t sum = 0;
       for (std::int64_t w : weights) sum += w;

@@ -1,6 +1,7 @@
 #include "engine/score_text.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
 #include <vector>
@@ -53,6 +54,7 @@ class PositionScorer {
   bool Add(std::span<KeywordMatch> matches,
            std::span<const std::int32_t, kGroupWeightCount> group_weights,
            std::span<std::int32_t> scores) {
+    if (AddOnePerSet(matches, group_weights, scores)) return true;
     for (const KeywordMatch& m : matches) {
       if (m.set_index >= first_group_.size()) {
         Reset();
@@ -90,6 +92,32 @@ class PositionScorer {
     std::uint32_t next;  // the set's previous group, or kNoGroup
   };
 
+  // The usual position: no set matches twice, so every match is a group of
+  // its own and adds its weight. False, adding nothing, otherwise.
+  bool AddOnePerSet(std::span<const KeywordMatch> matches,
+                    std::span<const std::int32_t, kGroupWeightCount> group_weights,
+                    std::span<std::int32_t> scores) {
+    bool once = true;
+    std::size_t k = 0;
+    for (; k < matches.size(); ++k) {
+      const std::uint16_t set = matches[k].set_index;
+      if (set >= first_group_.size() || Seen(set)) {
+        once = false;
+        break;
+      }
+      seen_[set / 64] |= std::uint64_t{1} << (set % 64);
+    }
+    for (std::size_t i = 0; i < k; ++i) seen_[matches[i].set_index / 64] = 0;
+    if (!once) return false;
+    for (const KeywordMatch& m : matches) {
+      std::int32_t& score = scores[m.set_index];
+      score = static_cast<std::int32_t>(static_cast<std::uint32_t>(score) +
+                                        static_cast<std::uint32_t>(GroupWeight(group_weights, m.group)));
+    }
+    return true;
+  }
+  bool Seen(std::uint16_t set) const { return (seen_[set / 64] >> (set % 64)) & 1u; }
+
   // Leaves every set without groups, ready for the next position.
   void Reset() {
     for (const Group& group : groups_) first_group_[group.set_index] = kNoGroup;
@@ -98,6 +126,7 @@ class PositionScorer {
 
   std::vector<std::uint32_t> first_group_;  // by set index
   std::vector<Group> groups_;
+  std::array<std::uint64_t, kMaxIndexedSets / 64> seen_{};  // sets of the position, by bit
 };
 
 }  // namespace
@@ -114,17 +143,42 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
     return false;
   }
   MatchList& list = *scratch;
-  std::size_t position = 0;
-  while (position < text.size() && IsSeparator(text[position])) ++position;
-  while (position < text.size()) {
-    std::size_t next = position;
-    while (next < text.size() && !IsSeparator(text[next])) ++next;
-    while (next < text.size() && IsSeparator(text[next])) ++next;
-    // The next word's first look-ups go on while this word is matched.
-    if (next < text.size()) matcher.Prefetch(text.data() + next, text.size() - next);
-    if (!matcher.FindMatches(text.data() + position, text.size() - position, &list)) return false;
+  // The words ahead: each one's table slot is fetched when it joins, the
+  // record its slot names a few words before its turn, so that the cache
+  // misses of several words overlap.
+  constexpr std::size_t kSlotsAhead = 12;
+  constexpr std::size_t kRecordsAhead = 6;
+  constexpr std::size_t kRing = 16;
+  static_assert(kSlotsAhead < kRing && kRecordsAhead < kSlotsAhead);
+  struct Ahead {
+    std::size_t position;
+    WordProbe probe;
+  };
+  std::array<Ahead, kRing> ahead;
+  std::size_t first = 0;
+  std::size_t count = 0;
+  std::size_t scan = 0;
+  while (scan < text.size() && IsSeparator(text[scan])) ++scan;
+  const auto join_next = [&] {
+    if (scan >= text.size()) return;
+    const WordProbe probe = matcher.Probe(text.data() + scan, text.size() - scan);
+    ahead[(first + count++) % kRing] = {scan, probe};
+    // The word ends at the first space or line break.
+    const std::size_t space = scan + probe.word;
+    while (scan < space && text[scan] != '\r' && text[scan] != '\n') ++scan;
+    while (scan < text.size() && IsSeparator(text[scan])) ++scan;
+  };
+  while (count < kSlotsAhead && scan < text.size()) join_next();
+  while (count > 0) {
+    if (count > kRecordsAhead) matcher.FetchRecord(ahead[(first + kRecordsAhead) % kRing].probe);
+    const Ahead word = ahead[first];
+    first = (first + 1) % kRing;
+    --count;
+    join_next();
+    if (!matcher.FindMatches(text.data() + word.position, text.size() - word.position, word.probe, &list)) {
+      return false;
+    }
     if (!list.matches().empty() && !scorer->Add(list.matches(), group_weights, scores)) return false;
-    position = next;
   }
   return true;
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "engine/compiled_keyword_file.h"
+#include "engine/keyword_entry.h"
 #include "engine/reference_matcher.h"
 #include "engine/score_text.h"
 #include "engine/test_keyword_sets.h"
@@ -89,6 +92,14 @@ class CaseGenerator {
   }
 
   std::string Head() {
+    // The same head in several sets now and then.
+    if (!heads_.empty() && Chance(20)) return heads_[Pick(0, static_cast<int>(heads_.size()) - 1)];
+    std::string head = FreshHead();
+    heads_.push_back(head);
+    return head;
+  }
+
+  std::string FreshHead() {
     const std::string stem = Word();
     used_.push_back(stem);
     const int kind = Pick(0, 9);
@@ -122,6 +133,7 @@ class CaseGenerator {
 
   std::mt19937 random_;
   std::vector<std::string> used_;
+  std::vector<std::string> heads_;
 };
 
 TEST(ScoreTextDifferentialTest, AgreesWithTheReferenceMatcher) {
@@ -147,6 +159,107 @@ TEST(ScoreTextDifferentialTest, AgreesWithTheReferenceMatcher) {
   }
   // The generator must produce matches, or the comparison proves little.
   EXPECT_GT(nonzero, kCases / 2);
+}
+
+using Match = std::tuple<int, int, int>;  // length, set, group
+
+std::vector<Match> Tuples(std::span<const KeywordMatch> matches) {
+  std::vector<Match> tuples;
+  for (const KeywordMatch& m : matches) tuples.emplace_back(m.length, m.set_index, m.group);
+  return tuples;
+}
+
+// The matches at every word start of `text` by each layout, against
+// `expected` when given (else against each other).
+// *matched counts the positions with matches.
+void ExpectSameMatches(std::span<const KeywordDictionary* const> dictionaries, std::string_view text,
+                       const ReferenceMatcher* expected, const std::string& what, int* matched) {
+  KeywordMatcher whole;
+  KeywordMatcher stems;
+  ASSERT_TRUE(whole.Build(dictionaries, KeywordMatcher::Layout::kWholeWords));
+  ASSERT_TRUE(stems.Build(dictionaries, KeywordMatcher::Layout::kStems));
+  ASSERT_EQ(whole.layout(), KeywordMatcher::Layout::kWholeWords);
+  ASSERT_EQ(stems.layout(), KeywordMatcher::Layout::kStems);
+  MatchList whole_list;
+  MatchList stems_list;
+  std::vector<KeywordMatch> reference;
+  for (std::size_t position = 0; position < text.size(); ++position) {
+    if (position > 0 && text[position - 1] != ' ') continue;
+    const std::string_view rest = text.substr(position);
+    const bool whole_ok = whole.FindMatches(rest.data(), rest.size(), &whole_list);
+    const bool stems_ok = stems.FindMatches(rest.data(), rest.size(), &stems_list);
+    SCOPED_TRACE(what + "\nat: " + std::string(rest));
+    ASSERT_EQ(whole_ok, stems_ok);
+    if (whole_ok) ASSERT_EQ(Tuples(whole_list.matches()), Tuples(stems_list.matches()));
+    *matched += !whole_list.matches().empty();
+    if (expected != nullptr) {
+      ASSERT_EQ(whole_ok, expected->FindMatches(rest, &reference));
+      if (whole_ok) ASSERT_EQ(Tuples(whole_list.matches()), Tuples(reference));
+    }
+  }
+}
+
+TEST(ScoreTextDifferentialTest, BothLayoutsReportTheRuleMatchesInItsOrder) {
+  constexpr int kCases = 1500;
+  int matched = 0;
+  for (int n = 0; n < kCases; ++n) {
+    CaseGenerator generate(static_cast<std::uint32_t>(50000 + n));
+    std::vector<std::string> sources;
+    const int sets = 1 + n % 8;
+    for (int i = 0; i < sets; ++i) sources.push_back(generate.Source());
+    const std::string text = NormalizeText(generate.Text(), kTestDirId, kTextMode);
+    auto list = SetListOf(sources);
+    const std::vector<const KeywordDictionary*> dictionaries = DictionariesOf(*list);
+    const ReferenceMatcher reference(dictionaries);
+    ExpectSameMatches(dictionaries, text, &reference, "case " + std::to_string(n) + "\nfirst source:\n" + sources[0],
+                      &matched);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(matched, kCases * 2);
+}
+
+// Damaged compiled data (bytes of ending blocks and of the records after
+// their stems changed at random, the records still tiling their buffer):
+// the whole-word layout, built from what the ending test and the tail
+// index reader accept, matches as the stem layout, which runs them.
+TEST(ScoreTextDifferentialTest, DamagedDictionariesMatchAlikeInBothLayouts) {
+  constexpr int kCases = 600;
+  int matched = 0;
+  for (int n = 0; n < kCases; ++n) {
+    CaseGenerator generate(static_cast<std::uint32_t>(90000 + n));
+    std::mt19937 random(static_cast<std::uint32_t>(n));
+    std::vector<std::string> sources;
+    for (int i = 0; i < 1 + n % 3; ++i) sources.push_back(generate.Source());
+    const std::string text = NormalizeText(generate.Text(), kTestDirId, kTextMode);
+    auto list = SetListOf(sources);
+    std::vector<std::unique_ptr<KeywordDictionary>> damaged;
+    std::vector<const KeywordDictionary*> dictionaries;
+    for (const KeywordDictionary* d : DictionariesOf(*list)) {
+      ByteBuffer entries = d->entries();
+      ByteBuffer blocks = d->block_data();
+      std::vector<std::uint32_t> offsets = d->block_offsets();
+      const auto damage = [&](ByteBuffer* bytes, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+          if (random() % 12 == 0) (*bytes)[i] = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : (*bytes)[i] ^ (1u << (random() % 8)));
+        }
+      };
+      damage(&blocks, 0, blocks.size());
+      for (std::size_t e = 0; e < entries.size(); e += EntryRecordLength(entries.data() + e)) {
+        damage(&entries, e + kEntryFixedSize + EntryStemLength(entries.data() + e), e + EntryRecordLength(entries.data() + e));
+      }
+      for (std::uint32_t& offset : offsets) {
+        if (random() % 10 == 0) offset = static_cast<std::uint32_t>(random() % (blocks.size() + 40));
+      }
+      damaged.push_back(std::make_unique<KeywordDictionary>());
+      damaged.back()->SetSetIndex(d->set_index());
+      damaged.back()->Assign(std::move(entries), d->entry_count(), std::move(offsets), std::move(blocks),
+                             d->max_ending_length() + static_cast<std::int32_t>(random() % 3));
+      dictionaries.push_back(damaged.back().get());
+    }
+    ExpectSameMatches(dictionaries, text, nullptr, "case " + std::to_string(n), &matched);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(matched, kCases);
 }
 
 }  // namespace

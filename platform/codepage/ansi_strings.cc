@@ -8,20 +8,15 @@
 
 std::string AnsiFromUtf16(std::u16string_view text) {
   const SingleByteCodePage& code_page = AnsiCodePage();
-  std::string result;
-  result.reserve(text.size());
-  for (char16_t wide : text) {
-    unsigned char byte;
-    result.push_back(code_page.FromWide(wide, &byte) ? static_cast<char>(byte) : '?');
-  }
+  std::string result(text.size(), '\0');
+  code_page.FromWide(text.data(), text.size(), result.data(), '?');
   return result;
 }
 
 std::u16string Utf16FromAnsi(std::string_view text) {
   const SingleByteCodePage& code_page = AnsiCodePage();
-  std::u16string result;
-  result.reserve(text.size());
-  for (char c : text) result.push_back(code_page.ToWide(static_cast<unsigned char>(c)));
+  std::u16string result(text.size(), u'\0');
+  code_page.ToWide(text.data(), text.size(), result.data());
   return result;
 }
 

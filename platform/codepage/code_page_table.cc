@@ -91,25 +91,23 @@ constexpr char16_t kUpperHalf866[128] = {
 }  // namespace
 
 SingleByteCodePage::SingleByteCodePage(UINT number, const char16_t (&upper_half)[128])
-    : number_(number) {
+    : number_(number), pages_(1, Page{}) {
   for (int b = 0; b < 0x80; ++b) to_wide_[b] = static_cast<char16_t>(b);
-  for (int i = 0; i < 0x80; ++i) {
-    to_wide_[0x80 + i] = upper_half[i];
-    reverse_[i] = {upper_half[i], static_cast<unsigned char>(0x80 + i)};
-  }
-  std::sort(reverse_.begin(), reverse_.end());
-}
-
-bool SingleByteCodePage::FromWide(char16_t wide, unsigned char* byte) const {
-  if (wide < 0x80) {
-    *byte = static_cast<unsigned char>(wide);
-    return true;
-  }
-  auto it = std::lower_bound(reverse_.begin(), reverse_.end(),
-                             std::pair<char16_t, unsigned char>(wide, 0));
-  if (it == reverse_.end() || it->first != wide) return false;
-  *byte = it->second;
-  return true;
+  for (int i = 0; i < 0x80; ++i) to_wide_[0x80 + i] = upper_half[i];
+  page_of_high_byte_.fill(0);
+  const auto page_of = [this](char16_t wide) -> Page& {
+    std::uint8_t& index = page_of_high_byte_[wide >> 8];
+    if (index == 0) {
+      index = static_cast<std::uint8_t>(pages_.size());
+      pages_.emplace_back();
+      pages_.back().fill(0);
+    }
+    return pages_[index];
+  };
+  // The lowest byte of a code unit that several bytes give wins; a code
+  // unit below 0x80 is always its own byte.
+  for (int b = 0xFF; b >= 0x80; --b) page_of(to_wide_[b])[to_wide_[b] & 0xFF] = static_cast<unsigned char>(b);
+  for (int w = 0; w < 0x80; ++w) page_of(static_cast<char16_t>(w))[w] = static_cast<unsigned char>(w);
 }
 
 const SingleByteCodePage* FindSingleByteCodePage(UINT number) {

@@ -58,8 +58,8 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, OL
   if (utf8) {
     if (!AppendUtf16FromUtf8(input, &result) && (flags & MB_ERR_INVALID_CHARS) != 0) return 0;
   } else {
-    result.reserve(input.size());
-    for (char c : input) result.push_back(table->ToWide(static_cast<unsigned char>(c)));
+    result.resize(input.size());
+    table->ToWide(input.data(), input.size(), result.data());
   }
   return Deliver(result, out, out_size);
 }
@@ -78,17 +78,8 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, const OLECHAR* text, int le
     if (!AppendUtf8FromUtf16(input, &result) && (flags & WC_ERR_INVALID_CHARS) != 0) return 0;
   } else {
     const char replacement = default_char != nullptr ? *default_char : '?';
-    bool replaced = false;
-    result.reserve(input.size());
-    for (char16_t wide : input) {
-      unsigned char byte;
-      if (table->FromWide(wide, &byte)) {
-        result.push_back(static_cast<char>(byte));
-      } else {
-        result.push_back(replacement);
-        replaced = true;
-      }
-    }
+    result.resize(input.size());
+    const bool replaced = table->FromWide(input.data(), input.size(), result.data(), replacement);
     if (used_default != nullptr) *used_default = replaced ? TRUE : FALSE;
   }
   return Deliver(result, out, out_size);
