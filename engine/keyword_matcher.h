@@ -90,7 +90,7 @@ class KeywordMatcher {
   // the record that slot names; FindMatches with the probe then matches
   // (the same as without it).
   WordProbe Probe(const char* text, std::size_t length) const;
-  void FetchRecord(const WordProbe& probe) const { table_.FetchRecord(probe); }
+  void FetchRecord(WordProbe* probe) const { table_.FetchRecord(probe); }
   bool FindMatches(const char* text, std::size_t length, const WordProbe& probe, MatchList* list) const;
 
   Layout layout() const { return layout_; }
