@@ -153,9 +153,14 @@ int main(int argc, char** argv) {
     return ReportResidentGrowth(argv[2], std::strtoull(argv[3], nullptr, 10));
   }
   // --no-hyperscan leaves out the Hyperscan baselines, whose databases take
-  // long to compile.
-  const bool with_hyperscan = !(argc > 1 && std::string(argv[1]) == "--no-hyperscan");
-  const CorpusShape shape;
+  // long to compile;
+  // --sets N makes N sets instead of 300.
+  bool with_hyperscan = true;
+  CorpusShape shape;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--no-hyperscan") with_hyperscan = false;
+    if (std::string(argv[i]) == "--sets" && i + 1 < argc) shape.sets = std::strtoull(argv[++i], nullptr, 10);
+  }
   const auto generation_start = std::chrono::steady_clock::now();
   const KeywordCorpus corpus = GenerateKeywordCorpus(shape);
   const double generation =

@@ -123,7 +123,7 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, const Wor
       if (!MatchStems(bytes, length, word, c == 0 ? &probe : nullptr, list)) return false;
       continue;
     }
-    const std::uint8_t* record = table_.Find(bytes, word, c == 0 ? probe.hash : WordHash(bytes, word));
+    const std::uint8_t* record = c == 0 ? table_.Find(bytes, probe) : table_.Find(bytes, word, WordHash(bytes, word));
     if (record != nullptr && !MatchWholeWord(bytes, length, word, record, list)) return false;
   }
   return true;

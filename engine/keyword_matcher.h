@@ -9,14 +9,15 @@
 // one record per distinct word (word_table.h). The record lists, in the
 // order FindMatches reports them (ending length, then set, then entry),
 // what scoring needs of each entry: its set, its own group, and its tails
-// written out whole (tail_forms.h). Matches, their order and the failures
+// with the endings they take (tail_forms.h), placed after the first record
+// that names them. Matches, their order and the failures
 // are those of the rule.
 //
 // Two cases keep to the rule by other means:
 // - Words written out would take far more room than the dictionaries
-//   (blocks with very many endings shared by many entries, which only a
-//   crafted compiled file has): the table is then keyed by stem, and a
-//   word costs a look-up per split and ending tests, as the rule says.
+//   (blocks of many endings shared by many entries, as a crafted compiled
+//   file may have): the table is then keyed by stem, and a word costs a
+//   look-up per split and ending tests, as the rule says.
 // - An entry that does not lie in the set its flags name fails FindMatches
 //   when a split's probe walk meets it: such entries are kept, for that
 //   test alone, in a table of one slot per entry (ProbeWalkGuard).
@@ -89,7 +90,7 @@ class KeywordMatcher {
   // the record that slot names; FindMatches with the probe then matches
   // (the same as without it).
   WordProbe Probe(const char* text, std::size_t length) const;
-  void FetchRecord(const WordProbe& probe) const { table_.FetchRecord(probe); }
+  void FetchRecord(WordProbe* probe) const { table_.FetchRecord(probe); }
   bool FindMatches(const char* text, std::size_t length, const WordProbe& probe, MatchList* list) const;
 
   Layout layout() const { return layout_; }

@@ -170,7 +170,7 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
   };
   while (count < kSlotsAhead && scan < text.size()) join_next();
   while (count > 0) {
-    if (count > kRecordsAhead) matcher.FetchRecord(ahead[(first + kRecordsAhead) % kRing].probe);
+    if (count > kRecordsAhead) matcher.FetchRecord(&ahead[(first + kRecordsAhead) % kRing].probe);
     const Ahead word = ahead[first];
     first = (first + 1) % kRing;
     --count;

@@ -1,12 +1,17 @@
-// ScratchAllocator: memory for the matcher's build-time scratch, mapped and
-// unmapped directly, so that the scratch (several times the table it
-// builds) goes back to the system when the build ends instead of staying,
-// freed but resident, in the heap.
+// ScratchAllocator: memory for the matcher's build-time scratch. Large
+// arrays are mapped and unmapped directly, so that the scratch (several
+// times the table it builds) goes back to the system when the build ends
+// instead of staying, freed but resident, in the heap; small ones come
+// from the heap, which is cheaper for them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
+#include <utility>
+#include <algorithm>
 #include <vector>
 
 #include <sys/mman.h>
@@ -18,14 +23,40 @@ struct ScratchAllocator {
   template <class U>
   ScratchAllocator(const ScratchAllocator<U>&) {}
 
+  static constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+
   T* allocate(std::size_t n) {
     if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* p = mmap(nullptr, std::max<std::size_t>(n * sizeof(T), 1), PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::size_t bytes = std::max<std::size_t>(n * sizeof(T), 1);
+    if (bytes < kMappedFrom) {
+      void* p = std::malloc(bytes);
+      if (p == nullptr) throw std::bad_alloc();
+      return static_cast<T*>(p);
+    }
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    // Fewer page faults for the large arrays; they are given back whole.
+    if (bytes >= (std::size_t{2} << 20)) madvise(p, bytes, MADV_HUGEPAGE);
     return static_cast<T*>(p);
   }
-  void deallocate(T* p, std::size_t n) { munmap(p, std::max<std::size_t>(n * sizeof(T), 1)); }
+  // Elements made without a value are default-initialised (left as the
+  // memory holds them), which spares a pass over large arrays.
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  void deallocate(T* p, std::size_t n) {
+    const std::size_t bytes = std::max<std::size_t>(n * sizeof(T), 1);
+    if (bytes < kMappedFrom) {
+      std::free(p);
+    } else {
+      munmap(p, bytes);
+    }
+  }
 
   template <class U>
   bool operator==(const ScratchAllocator<U>&) const { return true; }

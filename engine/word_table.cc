@@ -95,18 +95,42 @@ const std::uint8_t* WordTable::Find(const std::uint8_t* word, std::size_t length
   }
 }
 
-void WordTable::FetchRecord(const WordProbe& probe) const {
+void WordTable::FetchRecord(WordProbe* probe) const {
   if (record_count_ == 0) return;
-  const std::uint16_t tag = Tag(probe.hash);
-  for (std::size_t i = Home(probe.hash);; i = Next(i)) {
+  const std::uint16_t tag = Tag(probe->hash);
+  for (std::size_t i = Home(probe->hash);; i = Next(i)) {
     const std::uint64_t slot = LoadSlot(i);
     const auto offset = static_cast<std::uint32_t>(slot);
-    if (offset == 0) return;
+    if (offset == 0) {
+      probe->tagged_slot = static_cast<std::uint32_t>(slot_count_);
+      return;
+    }
     if (static_cast<std::uint16_t>(slot >> 32) == tag) {
       const std::uint8_t* p = arena_.get() + offset;
       __builtin_prefetch(p);
       __builtin_prefetch(p + 63);
+      probe->tagged_slot = static_cast<std::uint32_t>(i);
       return;
     }
+  }
+}
+
+const std::uint8_t* WordTable::Find(const std::uint8_t* word, const WordProbe& probe) const {
+  if (probe.tagged_slot == UINT32_MAX) return Find(word, probe.word, probe.hash);
+  if (probe.tagged_slot >= slot_count_) return nullptr;  // the walk ended without a tag
+  const std::size_t length = probe.word;
+  const std::uint16_t tag = Tag(probe.hash);
+  for (std::size_t i = probe.tagged_slot;; i = Next(i)) {
+    const std::uint64_t slot = LoadSlot(i);
+    const auto offset = static_cast<std::uint32_t>(slot);
+    if (offset == 0) return nullptr;
+    if (static_cast<std::uint16_t>(slot >> 32) != tag) continue;
+    const std::uint8_t* p = arena_.get() + offset;
+    std::size_t m = *p++;
+    if (m == 255) {
+      m = engine_bytes::LoadU16(p);
+      p += 2;
+    }
+    if (m == length && BytesEqual(p, word, length)) return p + length;
   }
 }

@@ -21,6 +21,9 @@
 struct WordProbe {
   std::uint64_t hash = 0;
   std::uint32_t word = 0;  // its length: the bytes before the first space
+  // Once FetchRecord ran: the first slot of the walk whose tag matches
+  // (the slot count: none), where Find starts.
+  std::uint32_t tagged_slot = UINT32_MAX;
 };
 
 // Whether a[0, n) equals b[0, n); the keys and tails compared are short,
@@ -73,8 +76,11 @@ class WordTable {
   // (hash: WordHash of it); null when there is none.
   const std::uint8_t* Find(const std::uint8_t* word, std::size_t length, std::uint64_t hash) const;
   void FetchSlot(std::uint64_t hash) const { __builtin_prefetch(slots_.get() + Home(hash) * kSlotSize); }
-  // Fetches the arena line of the record whose tag the probe's hash has.
-  void FetchRecord(const WordProbe& probe) const;
+  // Fetches the arena line of the record whose tag the probe's hash has,
+  // and notes its slot in the probe.
+  void FetchRecord(WordProbe* probe) const;
+  // Find for the probe's word, from the slot FetchRecord noted if it ran.
+  const std::uint8_t* Find(const std::uint8_t* word, const WordProbe& probe) const;
 
   bool empty() const { return record_count_ == 0; }
   std::size_t slot_count() const { return slot_count_; }
