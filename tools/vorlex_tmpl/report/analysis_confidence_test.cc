@@ -50,7 +50,7 @@ TEST(AnalysisConfidenceTest, TextAndJsonCarryTheConfidenceAndTheUncertainStatus)
     result.outcome = {status, "LAW", {}, {}, ""};
     result.confidence = MeasureConfidence({{"LAW", 25, {}}, {"FIN", 5, {}}}, "LAW", 500);
     const std::string text = ResultText({kLabel, result, nullptr}, false, true);
-    EXPECT_NE(text.find("confidence: weight 25, runner-up 5, density 50.0 per 1000 words (500 words)"),
+    EXPECT_NE(text.find("confidence: weight 25, runner-up 5, density 50.0 per 1000 words (500 words; uncertain below 0.0)"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.rfind(status == AnalysisStatus::kUncertain ? "a.txt: uncertain: template LAW\n"
