@@ -48,6 +48,10 @@ def analyze(tool, env, dir_id, kind, files):
     return [json.loads(line) for line in result.stdout.splitlines() if line.strip()]
 
 
+# kDefaultMinWordsPerThousand of analysis_confidence.h.
+DEFAULT_WORDS_PER_THOUSAND = 27
+
+
 def in_part(index, part):
     return part == 'all' or (index % 2 == 0) == (part == 'tune')
 
@@ -64,9 +68,6 @@ def words_for_share(off_results, share):
         return 0
     return math.floor(words[needed - none - 1] * DEFAULT_WORDS_PER_THOUSAND) + 1
 
-
-# kDefaultMinWordsPerThousand of analysis_confidence.h.
-DEFAULT_WORDS_PER_THOUSAND = 27
 
 
 def main():

@@ -55,7 +55,7 @@ constexpr char kDetails[] =
     "uncertain: the template is named, but the text is likely about none of the\n"
     "subjects. The default depends on the chosen set: the density of 27 of its words\n"
     "per 1000 words of the text, each at the mean weight of the set's words (phrases\n"
-    "not counted); its min_density is reported. --min-confidence 0: never uncertain.\n"
+    "not counted), reported as min_density. --min-confidence 0: never uncertain.\n"
     "\n"
     "Files are analysed by -j N workers (default: one per core); results come in input\n"
     "order, on standard output, in the --format: text, tsv (columns file, status,\n"
@@ -265,8 +265,7 @@ void AddAnalyzeCommand(CommandSet& commands) {
   command->add_flag("--explain", options->explain, "list the keyword sets that scored");
   command
       ->add_option("--min-confidence", options->min_confidence,
-                   "a choice below this density is uncertain (default: 27 of the chosen set's words "
-                   "per 1000, at their mean weight)")
+                   "a choice below this density is uncertain (default: the chosen set's, above)")
       ->type_name("DENSITY")
       ->check(CLI::Range(0.0, 1e9).description(""));
   CLI::Option* format = command->add_option("--format", options->format, "the form of the results")

@@ -18,11 +18,12 @@
 // The default of analyze --min-confidence, relative to the chosen set: a
 // choice is uncertain when its density is below that of this many of the
 // set's words per 1,000 words of the text, each at the set's mean word
-// weight (KeywordExplainer::MeanWordWeight). The rule follows the set's own
-// scale (its weights, and through its weights its phrases), so it holds for
-// either analyzer and any direction; the number is the smallest whole one
-// that marks 80% of the off-topic texts uncertain in the tuning part of
-// bench/accuracy, in both directions of the demo and with both analyzers.
+// weight (KeywordExplainer::MeanWordWeight). The minimum follows the set's
+// own scale of weights, so that sets of heavier or lighter words, of either
+// analyzer and any direction, get a minimum in proportion. The number is the
+// smallest whole one that marks 80% of the off-topic texts uncertain in the
+// tuning part of bench/accuracy, in both directions of the demo and with
+// both analyzers.
 constexpr double kDefaultMinWordsPerThousand = 27.0;
 
 // The density below which a choice of a set with this mean word weight is
