@@ -115,8 +115,14 @@ bool LearnKeywords(const LearningRequest& request, const LearningProgress& progr
     std::vector<LearnedTerm> list_terms(
         subject.terms.begin(),
         subject.terms.begin() + std::min(subject.terms.size(), request.options.max_list_terms));
-    subject.word_list = MergeKeywordSource(HandLines(request.hand_words, subject.name), list_terms,
-                                           false, &subject.learned_list_lines);
+    // The word list holds the hand-kept keyword lines too: the words a person
+    // chose for the subject serve the semi-automatic analyzer as they serve
+    // the automatic one, and where the corpus is small they are most of
+    // what the subject has.
+    subject.word_list = MergeKeywordSource(
+        JoinHandSources(HandLines(request.hand_words, subject.name),
+                        HandLines(request.hand_keywords, subject.name)),
+        list_terms, false, &subject.learned_list_lines);
     result->subjects.push_back(std::move(subject));
   }
   return true;

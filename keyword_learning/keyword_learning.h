@@ -1,7 +1,9 @@
 // Learning keyword sources from a labelled corpus: every document read
 // (ReadDocumentText) and counted (TermTable) on `jobs` threads, the terms of
 // each subject chosen (SelectTerms) and written as a keyword source and a
-// word list per subject, each merged with its hand-kept lines.
+// word list per subject, each merged with its hand-kept lines (the word
+// list with the hand-kept word list's lines and then the hand-kept keyword
+// lines that these do not cover).
 #pragma once
 
 #include <cstdint>

@@ -185,6 +185,19 @@ TEST_F(LearningFixture, HandKeptLinesStayFirstAndWin) {
   EXPECT_NE(music_words.back(), '\n');
 }
 
+TEST_F(LearningFixture, WordListsTakeTheHandKeptKeywordLinesTheirOwnLinesDoNotCover) {
+  LearningRequest request = Request();
+  request.hand_words["LAW"] = "{verdict,verdicts}|2";
+  request.hand_keywords["LAW"] = "verdict|3\nhabeas corpus|2\n{tort,torts}\n";
+  const LearningResult result = Learn(request);
+  const std::string& law = result.subjects[0].word_list;
+  // The word list's own line first; the keyword line for verdict gives way
+  // to it; the other keyword lines follow, before the learned ones.
+  EXPECT_EQ(law.rfind("{verdict,verdicts}|2\nhabeas corpus|2\n{tort,torts}\n", 0), 0u) << law;
+  EXPECT_EQ(law.find("verdict|3"), std::string::npos) << law;
+  EXPECT_NE(law.find("plaintiff"), std::string::npos) << law;
+}
+
 TEST_F(LearningFixture, EveryRunGivesTheSameBytesWhateverTheWorkers) {
   const LearningResult first = Learn(Request(1));
   for (unsigned jobs : {1u, 3u, 8u}) {

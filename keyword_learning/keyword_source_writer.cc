@@ -43,6 +43,15 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// Whether a line of `hand` has a form of `head` and, for a phrase, a form of
+// `tail` (or, for a single word, no tail either).
+bool Covered(const std::vector<KeywordLineForms>& hand, const std::vector<std::string>& head,
+             const std::vector<std::string>& tail) {
+  return std::any_of(hand.begin(), hand.end(), [&](const KeywordLineForms& h) {
+    return Overlap(h.head, head) && (tail.empty() ? h.tail.empty() : Overlap(h.tail, tail));
+  });
+}
+
 }  // namespace
 
 std::string KeywordLineOf(const LearnedTerm& term) {
@@ -79,11 +88,7 @@ std::string MergeKeywordSource(std::string_view hand_source, const std::vector<L
   // lines stand together.
   std::map<std::string, std::string> learned;
   for (const LearnedTerm& term : terms) {
-    const bool covered = std::any_of(hand.begin(), hand.end(), [&](const KeywordLineForms& h) {
-      return Overlap(h.head, term.head_forms) &&
-             (term.tail_forms.empty() ? h.tail.empty() : Overlap(h.tail, term.tail_forms));
-    });
-    if (covered) continue;
+    if (Covered(hand, term.head_forms, term.tail_forms)) continue;
     std::string key = FormsText(term.head_forms) + '\x01';
     if (!term.tail_forms.empty()) key += FormsText(term.tail_forms);
     learned.emplace(std::move(key), KeywordLineOf(term));
@@ -94,6 +99,22 @@ std::string MergeKeywordSource(std::string_view hand_source, const std::vector<L
   for (std::size_t i = 0; i < lines.size(); ++i) {
     out += lines[i];
     if (final_line_end || i + 1 < lines.size()) out += "\n";
+  }
+  return out;
+}
+
+std::string JoinHandSources(std::string_view first, std::string_view second) {
+  std::string out;
+  std::vector<KeywordLineForms> kept;
+  for (std::string_view line : Lines(first)) {
+    kept.push_back(FormsOfKeywordLine(line));
+    out.append(line).append("\n");
+  }
+  for (std::string_view line : Lines(second)) {
+    KeywordLineForms forms = FormsOfKeywordLine(line);
+    if (Covered(kept, forms.head, forms.tail)) continue;
+    kept.push_back(std::move(forms));
+    out.append(line).append("\n");
   }
   return out;
 }

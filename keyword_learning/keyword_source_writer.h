@@ -29,6 +29,11 @@ std::string KeywordLineOf(const LearnedTerm& term);
 std::string MergeKeywordSource(std::string_view hand_source, const std::vector<LearnedTerm>& terms,
                                bool final_line_end, std::size_t* learned_lines = nullptr);
 
+// The lines of hand-kept source `first`, then those of `second` that no
+// line before them covers (in the sense of MergeKeywordSource), each ending
+// in "\n".
+std::string JoinHandSources(std::string_view first, std::string_view second);
+
 // The forms of the first word and of the rest of a keyword source line
 // ("{a,b} c|2": {a, b} and {c}); used to find the lines a hand source covers.
 struct KeywordLineForms {

@@ -23,9 +23,17 @@ done
 rm -rf "$corpus"
 python3 "$checkout/scripts/demo_corpus/extract_corpus.py" "$corpus"
 
-# English: every subject learned, against the nine others.
+# Each corpus has one more subject, BACKGROUND (general language from fortune
+# files, see extract_corpus.py): learned against, so that words of everyday
+# language mark no subject, and its own sources thrown away.
+drop_background() {
+  rm -f "$1/keywords/BACKGROUND.kw" "$1/words/BACKGROUND.txt"
+}
+
+# English: every subject learned, against the nine others and the background.
 "$vorlex_tmpl" learn "$corpus/en/learn" --language en --hand "$checkout/data/en-ru/hand" \
   --out "$checkout/data/en-ru" --force
+drop_background "$checkout/data/en-ru"
 # Russian: the Russian side of an English-Russian dictionary, and the
 # translation catalogues for computing. The texts are short and show few
 # case forms, so the variant lists take the forms that hunspell-ru's
@@ -34,3 +42,4 @@ unmunch /usr/share/hunspell/ru_RU.dic /usr/share/hunspell/ru_RU.aff 2>/dev/null 
   > "$corpus/ru_forms.txt"
 "$vorlex_tmpl" learn "$corpus/ru/learn" --language ru --hand "$checkout/data/ru-en/hand" \
   --forms "$corpus/ru_forms.txt" --out "$checkout/data/ru-en" --force
+drop_background "$checkout/data/ru-en"

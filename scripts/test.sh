@@ -12,7 +12,11 @@ ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
 bash "$top/scripts/package-check.sh" "$top/build"
 
 bash "$top/scripts/build.sh" "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVORLEX_SANITIZE=ON -DVORLEX_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
+# intercept_tls_get_addr=0: the leak check's tracer of Debian 12's GCC runtime
+# can crash on exit reading a dynamic TLS block of the analyzers' loaded
+# libraries ("Tracer caught signal 11", a bogus "DTLS ... at" range), how
+# often depending on the memory layout, not on the program.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure
 
 bash "$top/scripts/build.sh" "$top/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DVORLEX_FUZZ=ON -DVORLEX_TESTS=OFF \

@@ -192,11 +192,13 @@ TEST_F(CliDocumentsTest, ExplainNamesWhatTheFileWasReadAs) {
   EXPECT_NE(result.output.find("read as odt (UTF-8), 18"), std::string::npos) << result.output;
 }
 
+// Three dictionaries: the analyzer moves each of the (at most three)
+// strongest sets to its rank, and a rank beyond the list fails.
 TEST_F(CliDocumentsTest, AdjustReadsADocument) {
   const std::string document = installation_.Path("document.json");
   WriteFileBytes(document,
                  "{\"template\":\"\",\"dictionaries\":[{\"name\":\"MED\",\"enabled\":true},"
-                 "{\"name\":\"LAW\"}]}");
+                 "{\"name\":\"LAW\"},{\"name\":\"FIN\"}]}");
   RunResult result = RunVorlexTmpl("adjust --dir en-ru --document " + ShellQuoted(document) + " " +
                                    Fixture("law.docx"));
   ASSERT_EQ(result.exit_code, 0) << result.output;

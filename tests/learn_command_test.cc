@@ -158,9 +158,17 @@ TEST(AnalyzeConfidenceTest, TopicalTextsAreChosenAndOffTopicOnesUncertain) {
     for (const JsonValue& line : lines) {
       const JsonValue* confidence = line.Find("confidence");
       ASSERT_NE(confidence, nullptr);
-      for (const char* field : {"weight", "runner_up", "words", "density"})
+      for (const char* field : {"weight", "runner_up", "words", "density", "min_density"})
         EXPECT_NE(confidence->Find(field), nullptr) << field;
     }
+    // The default minimum is the chosen set's own: the sample clears it, the
+    // story does not.
+    auto number = [](const JsonValue& line, const char* field) {
+      return std::stod(line.Find("confidence")->Find(field)->text);
+    };
+    EXPECT_GT(number(lines[0], "density"), number(lines[0], "min_density"));
+    EXPECT_LT(number(lines[1], "density"), number(lines[1], "min_density"));
+    EXPECT_GT(number(lines[1], "min_density"), 0.0);
     EXPECT_GT(*lines[0].Find("confidence")->Find("weight")->Integer(),
               *lines[0].Find("confidence")->Find("runner_up")->Integer());
 
@@ -170,6 +178,7 @@ TEST(AnalyzeConfidenceTest, TopicalTextsAreChosenAndOffTopicOnesUncertain) {
     std::vector<JsonValue> chosen = JsonLines(all.output);
     ASSERT_EQ(chosen.size(), 1u) << all.output;
     EXPECT_EQ(JsonString(chosen[0], "status"), "chosen");
+    EXPECT_EQ(chosen[0].Find("confidence")->Find("min_density")->text, "0.0");
   }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Accuracy of the demo's template choice on held-out texts (run by hand).
 
-  bench/accuracy/accuracy_bench.py [--direction en|ru] [--build DIR]
-                                   [--demo-source DIR] [--corpus DIR] [--png FILE]
+  bench/accuracy/accuracy_bench.py [--direction en|ru] [--part test|tune|all]
+                                   [--build DIR] [--demo-source DIR] [--corpus DIR]
+                                   [--png FILE]
 
 Installs the demo (--demo-source, default the checkout's data/) into a
 throw-away installation, then has `vorlex-tmpl analyze` choose a template for
@@ -16,11 +17,22 @@ counts as right when the template named, chosen or uncertain, is its
 subject's), the confusion table, and the shares of topical and off-topic
 documents marked uncertain; writes the confusion tables as a PNG picture
 (gnuplot).
+
+The held-out documents are split in two parts, the same on every run: in
+each subject's folder (and among the off-topic texts), in the order of their
+names, the first, third, fifth ... document is in the tuning part and the
+second, fourth ... in the test part. Thresholds are tuned on the tuning part
+only (--part tune), and the figures reported are the test part's (--part
+test, the default). With --part tune it prints as well the smallest whole
+number of the chosen set's words per 1,000 (at their mean weight) that marks
+80% of the off-topic texts uncertain, the figure behind the default of
+`analyze --min-confidence` (tools/vorlex_tmpl/report/analysis_confidence.h).
 """
 import argparse
 import collections
 import glob
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -36,9 +48,32 @@ def analyze(tool, env, dir_id, kind, files):
     return [json.loads(line) for line in result.stdout.splitlines() if line.strip()]
 
 
+# kDefaultMinWordsPerThousand of analysis_confidence.h.
+DEFAULT_WORDS_PER_THOUSAND = 27
+
+
+def in_part(index, part):
+    return part == 'all' or (index % 2 == 0) == (part == 'tune')
+
+
+def words_for_share(off_results, share):
+    """The smallest whole number of the chosen set's words per 1,000 (at their
+    mean weight) below whose density `share` of `off_results` fall."""
+    needed = math.ceil(share * len(off_results))
+    # A result's density in such words: density / min_density * the default.
+    words = sorted(r['confidence']['density'] / r['confidence']['min_density']
+                   for r in off_results if r.get('confidence') and r['confidence']['min_density'] > 0)
+    none = len(off_results) - len(words)
+    if needed <= none:
+        return 0
+    return math.floor(words[needed - none - 1] * DEFAULT_WORDS_PER_THOUSAND) + 1
+
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--direction', choices=['en', 'ru'], default='en')
+    parser.add_argument('--part', choices=['test', 'tune', 'all'], default='test')
     parser.add_argument('--build', default=os.path.join(CHECKOUT, 'build'))
     parser.add_argument('--demo-source', default=os.path.join(CHECKOUT, 'data'))
     parser.add_argument('--corpus', default=os.environ.get('VORLEX_CORPUS', '/tmp/vorlex-demo-corpus'))
@@ -48,8 +83,12 @@ def main():
     dir_id = '1' if args.direction == 'en' else '2'
     held_out = os.path.join(args.corpus, args.direction, 'held_out')
     subjects = sorted(os.listdir(held_out))
-    documents = [(s, f) for s in subjects for f in sorted(glob.glob(os.path.join(held_out, s, '*.txt')))]
-    off_topic = sorted(glob.glob(os.path.join(args.corpus, args.direction, 'off_topic', '*.txt')))
+    documents = [(s, f) for s in subjects
+                 for i, f in enumerate(sorted(glob.glob(os.path.join(held_out, s, '*.txt'))))
+                 if in_part(i, args.part)]
+    off_topic = [f for i, f in enumerate(sorted(glob.glob(os.path.join(args.corpus, args.direction,
+                                                                          'off_topic', '*.txt'))))
+                 if in_part(i, args.part)]
     if not documents:
         sys.exit('no held-out documents under %s; run scripts/rebuild-demo-data.sh' % held_out)
 
@@ -59,8 +98,8 @@ def main():
         subprocess.run([tool, 'install', '--demo', '--demo-source', args.demo_source], env=env,
                        check=True, capture_output=True)
         tables = {}
-        print('direction %s: held-out documents: %d in %d subjects; off-topic documents: %d' %
-              (dir_id, len(documents), len(subjects), len(off_topic)))
+        print('direction %s, %s part: held-out documents: %d in %d subjects; off-topic documents: %d' %
+              (dir_id, args.part, len(documents), len(subjects), len(off_topic)))
         for kind in ['auto', 'semi']:
             results = analyze(tool, env, dir_id, kind, [f for _, f in documents])
             confusion = collections.defaultdict(collections.Counter)
@@ -76,6 +115,9 @@ def main():
                   (kind, 100.0 * right / len(documents), right, len(documents),
                    100.0 * uncertain / len(documents),
                    100.0 * off_uncertain / max(1, len(off)), off_uncertain, len(off)))
+            if args.part == 'tune' and off:
+                print('  80%% of the off-topic texts uncertain from %d words per 1,000' %
+                      words_for_share(off, 0.8))
             columns = subjects + ['(none)']
             print('%-8s %6s  ' % ('subject', 'top-1') + ' '.join('%6s' % c[:6] for c in columns))
             for s in subjects:

@@ -214,15 +214,45 @@ OFF_TOPIC_FORTUNES_RU = ['ru/' + name for name in [
     'sympathy', 'innocence', 'conscience', 'foolish', 'freewill', 'genious', 'ego_and_alt']]
 OFF_TOPIC_BUNDLE = 8
 MAX_OFF_TOPIC_DOCUMENTS = 200
+# General language for learning, from other fortune files (none of the
+# off-topic ones above, none about a subject, and no saying that the
+# off-topic ones hold): learned as one more subject, BACKGROUND, whose
+# sources the rebuild throws away, so that words of everyday language (если,
+# только, жизнь, человек; life, people) stop counting as the mark of a
+# subject whose texts happen to be prose.
+BACKGROUND_FORTUNES = ['art', 'cookie', 'education', 'ethnic', 'fortunes', 'goedel', 'magic',
+                       'riddles', 'songs-poems', 'startrek', 'zippy', 'paradoxum', 'tao',
+                       'pratchett']
+BACKGROUND_FORTUNES_RU = ['ru/' + name for name in [
+    'citates', 'education', 'future', 'life_k', 'other', 'religion', 'treason', 'truth_and_lie',
+    'work', 'drink', 'if', 'eshe']]
+BACKGROUND_SUBJECT = 'BACKGROUND'
 
 
-def off_topic(out, names):
+def sayings_of(names):
     sayings = []
     for name in names:
         path = '/usr/share/games/fortunes/' + name
         if os.path.exists(path):
             with open(path, encoding='utf-8', errors='replace') as f:
                 sayings += [t.strip() for t in f.read().split('\n%\n') if len(t.split()) >= 5]
+    return sayings
+
+
+def background(out, names, off_topic_names):
+    reserved = set(sayings_of(off_topic_names))
+    sayings = [t for t in sayings_of(names) if t not in reserved]
+    folder = os.path.join(out, 'learn', BACKGROUND_SUBJECT)
+    os.makedirs(folder, exist_ok=True)
+    for i in range(0, len(sayings), OFF_TOPIC_BUNDLE):
+        with open(os.path.join(folder, '%05d.txt' % (i // OFF_TOPIC_BUNDLE)), 'w',
+                  encoding='utf-8') as f:
+            f.write('\n\n'.join(sayings[i:i + OFF_TOPIC_BUNDLE]) + '\n')
+    print('%s/learn/%s: %d sayings' % (out, BACKGROUND_SUBJECT, len(sayings)))
+
+
+def off_topic(out, names):
+    sayings = sayings_of(names)
     bundles = [sayings[i:i + OFF_TOPIC_BUNDLE] for i in range(0, len(sayings), OFF_TOPIC_BUNDLE)]
     if len(bundles) > MAX_OFF_TOPIC_DOCUMENTS:
         step = len(bundles) / MAX_OFF_TOPIC_DOCUMENTS
@@ -269,11 +299,13 @@ def main():
     foldoc(english)
     write(english, os.path.join(out, 'en'))
     off_topic(os.path.join(out, 'en'), OFF_TOPIC_FORTUNES)
+    background(os.path.join(out, 'en'), BACKGROUND_FORTUNES, OFF_TOPIC_FORTUNES)
     russian = {}
     mueller(russian)
     russian_catalogues(russian)
     write(russian, os.path.join(out, 'ru'))
     off_topic(os.path.join(out, 'ru'), OFF_TOPIC_FORTUNES_RU)
+    background(os.path.join(out, 'ru'), BACKGROUND_FORTUNES_RU, OFF_TOPIC_FORTUNES_RU)
 
 
 if __name__ == '__main__':

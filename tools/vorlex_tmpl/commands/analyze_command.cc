@@ -51,16 +51,19 @@ constexpr char kDetails[] =
     "Every choice comes with its confidence: the weight of the chosen template's\n"
     "keyword set (auto: its main dictionary; semi: its word list), the strongest\n"
     "weight of any other set (runner-up) and the density, the weight per 1000 words\n"
-    "of the text. A choice whose density is below --min-confidence (default 220 for\n"
-    "auto, 140 for semi; 0: never) has the status uncertain: the template is named,\n"
-    "but the text is likely about none of the subjects.\n"
+    "of the text. A choice whose density is below --min-confidence has the status\n"
+    "uncertain: the template is named, but the text is likely about none of the\n"
+    "subjects. The default depends on the chosen set: the density of 27 of its words\n"
+    "per 1000 words of the text, each at the mean weight of the set's words (phrases\n"
+    "not counted), reported as min_density. --min-confidence 0: never uncertain.\n"
     "\n"
     "Files are analysed by -j N workers (default: one per core); results come in input\n"
     "order, on standard output, in the --format: text, tsv (columns file, status,\n"
     "template, direction, tied, advice, message after a header line) or jsonl (JSON\n"
     "Lines, also --json): {\"file\",\"status\",\"template\",\"tied\",\"advice\",\"message\",\n"
     "\"dir_id\",\"direction\",\"format\",\"encoding\",\"characters\"[,\"warnings\"]\n"
-    "\"confidence\"[,\"explain\"]}, confidence {\"weight\",\"runner_up\",\"words\",\"density\"}\n"
+    "\"confidence\"[,\"explain\"]}, confidence {\"weight\",\"runner_up\",\"words\",\"density\",\n"
+    "\"min_density\"}\n"
     "or null, status one of chosen, uncertain, default, none,\n"
     "input-error, failed, no-direction. Messages go to standard error, and so does the\n"
     "summary of the templates chosen after many files (not with --no-summary or -q).\n"
@@ -182,10 +185,6 @@ int RunAnalyze(const AnalyzeOptions& options) {
   const std::vector<RoutedInput> routes =
       RouteInputs(store, fixed, inputs, options.ansi ? nullptr : &options.document, options.jobs);
   const AnalyzerKind kind = options.choice.Kind();
-  const double min_confidence =
-      options.min_confidence >= 0 ? options.min_confidence
-      : kind == AnalyzerKind::kAuto ? kDefaultMinConfidenceAuto
-                                    : kDefaultMinConfidenceSemi;
   std::vector<DirectionRun> runs;
   for (auto& [direction, positions] : GroupByDirection(routes)) {
     DirectionRun& run = runs.emplace_back();
@@ -227,10 +226,14 @@ int RunAnalyze(const AnalyzeOptions& options) {
     RunBatch(std::move(run.first), workers, open, group, batch,
              [&](std::size_t k, BatchResult result) {
                if (result.outcome.status == AnalysisStatus::kChosen) {
-                 result.confidence = MeasureConfidence(
-                     result.explanation,
-                     ChosenSetTag(*direction, kind, result.outcome.template_name), result.words);
-                 if (result.confidence.density < min_confidence)
+                 const std::string tag =
+                     ChosenSetTag(*direction, kind, result.outcome.template_name);
+                 result.confidence = MeasureConfidence(result.explanation, tag, result.words);
+                 result.confidence.min_density =
+                     options.min_confidence >= 0
+                         ? options.min_confidence
+                         : DefaultMinDensity(batch.explainer->MeanWordWeight(tag));
+                 if (result.confidence.density < result.confidence.min_density)
                    result.outcome.status = AnalysisStatus::kUncertain;
                }
                printer.Deliver(run.inputs[k], std::move(result));
@@ -262,7 +265,7 @@ void AddAnalyzeCommand(CommandSet& commands) {
   command->add_flag("--explain", options->explain, "list the keyword sets that scored");
   command
       ->add_option("--min-confidence", options->min_confidence,
-                   "a choice below this density is uncertain (default 220 auto, 140 semi)")
+                   "a choice below this density is uncertain (default: the chosen set's, above)")
       ->type_name("DENSITY")
       ->check(CLI::Range(0.0, 1e9).description(""));
   CLI::Option* format = command->add_option("--format", options->format, "the form of the results")

@@ -46,10 +46,11 @@ constexpr char kDetails[] =
     "(default 150) also in the word list.\n"
     "Writes DIR/keywords/SUBJECT.kw and DIR/words/SUBJECT.txt (UTF-8), each\n"
     "starting with the hand-kept lines of --hand DIR (same layout), which win over\n"
-    "learned lines for the same word. Existing files are replaced only with\n"
-    "--force. --explain prints every chosen term with its weight and its counts\n"
-    "(documents/occurrences) per subject. -j N counts on N threads (default: one\n"
-    "per core); the output does not depend on N.\n"
+    "learned lines for the same word; a word list also takes the hand-kept keyword\n"
+    "lines that its own hand-kept lines do not cover. Existing files are replaced\n"
+    "only with --force. --explain prints every chosen term with its weight and its\n"
+    "counts (documents/occurrences) per subject. -j N counts on N threads (default:\n"
+    "one per core); the output does not depend on N.\n"
     "Exit: 0 learned, 2 usage, 3 the corpus cannot be learned from or a file\n"
     "cannot be written.";
 

@@ -19,6 +19,10 @@ AnalysisConfidence MeasureConfidence(const std::vector<ExplainedSet>& ranked,
   return confidence;
 }
 
+double DefaultMinDensity(double mean_word_weight) {
+  return kDefaultMinWordsPerThousand * mean_word_weight;
+}
+
 std::size_t CountTextWords(std::string_view text) {
   constexpr std::string_view kPunctuation = ".,!?;:\"'(){}[]-/";
   std::size_t words = 0;

@@ -15,13 +15,20 @@
 
 #include "tools/vorlex_tmpl/report/keyword_explanation.h"
 
-// The defaults of analyze --min-confidence: a choice whose density is below
-// it is reported as uncertain. Measured on the demo's held-out texts and on
-// texts about none of its subjects (bench/accuracy): the automatic
-// analyzer's keyword sources are larger than the word lists, so its
-// densities run higher.
-constexpr double kDefaultMinConfidenceAuto = 220.0;
-constexpr double kDefaultMinConfidenceSemi = 140.0;
+// The default of analyze --min-confidence, relative to the chosen set: a
+// choice is uncertain when its density is below that of this many of the
+// set's words per 1,000 words of the text, each at the set's mean word
+// weight (KeywordExplainer::MeanWordWeight). The minimum follows the set's
+// own scale of weights, so that sets of heavier or lighter words, of either
+// analyzer and any direction, get a minimum in proportion. The number is the
+// smallest whole one that marks 80% of the off-topic texts uncertain in the
+// tuning part of bench/accuracy, in both directions of the demo and with
+// both analyzers.
+constexpr double kDefaultMinWordsPerThousand = 27.0;
+
+// The density below which a choice of a set with this mean word weight is
+// uncertain, unless --min-confidence names one.
+double DefaultMinDensity(double mean_word_weight);
 
 struct AnalysisConfidence {
   bool measured = false;  // there was a chosen set to measure
@@ -29,6 +36,7 @@ struct AnalysisConfidence {
   std::int32_t runner_up = 0;
   std::size_t words = 0;
   double density = 0;  // weight per 1,000 words
+  double min_density = 0;  // the density below which the choice is uncertain
 };
 
 // `chosen_tag`: the name tag of the chosen template's set.

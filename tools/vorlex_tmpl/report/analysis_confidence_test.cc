@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "json/json_value.h"
+#include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/report/analysis_report.h"
+#include "tools/vorlex_tmpl/report/keyword_explanation.h"
 
 namespace {
 
@@ -36,6 +38,26 @@ TEST(AnalysisConfidenceTest, WeightRunnerUpAndDensity) {
   }
 }
 
+// The default minimum density scales with the weights of the chosen set's
+// words: words alone count at their group's weight, phrases not at all.
+TEST(AnalysisConfidenceTest, TheDefaultMinimumFollowsTheChosenSetsWordWeights) {
+  StoreDirection direction;
+  direction.dir_id = 1;
+  direction.templates = {
+      {"LAW", {}, {{kWordsStreamName, "court|2\r\njudge|2\r\nverdict|3\r\nhabeas corpus|2"}}},
+      {"MUS", {}, {{kWordsStreamName, "fugue\r\nsonata"}}},
+      {"MED", {}, {}},
+  };
+  KeywordExplainer explainer;
+  std::string error;
+  ASSERT_TRUE(explainer.LoadWordLists(direction, &error)) << error;
+  EXPECT_DOUBLE_EQ(explainer.MeanWordWeight("LAW"), (5 + 5 + 1) / 3.0);
+  EXPECT_DOUBLE_EQ(explainer.MeanWordWeight("MUS"), 2.0);
+  EXPECT_DOUBLE_EQ(explainer.MeanWordWeight("MED"), 0.0);  // no word list
+  EXPECT_DOUBLE_EQ(DefaultMinDensity(explainer.MeanWordWeight("MUS")),
+                   2.0 * kDefaultMinWordsPerThousand);
+}
+
 TEST(AnalysisConfidenceTest, WordsArePunctuationFree) {
   EXPECT_EQ(CountTextWords("The bank , the court ! "), 4u);
   EXPECT_EQ(CountTextWords(""), 0u);
@@ -49,8 +71,10 @@ TEST(AnalysisConfidenceTest, TextAndJsonCarryTheConfidenceAndTheUncertainStatus)
     BatchResult result;
     result.outcome = {status, "LAW", {}, {}, ""};
     result.confidence = MeasureConfidence({{"LAW", 25, {}}, {"FIN", 5, {}}}, "LAW", 500);
+    result.confidence.min_density = 54.0;
     const std::string text = ResultText({kLabel, result, nullptr}, false, true);
-    EXPECT_NE(text.find("confidence: weight 25, runner-up 5, density 50.0 per 1000 words (500 words)"),
+    EXPECT_NE(text.find("confidence: weight 25, runner-up 5, density 50.0 per 1000 words "
+                        "(500 words; uncertain below 54.0)"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.rfind(status == AnalysisStatus::kUncertain ? "a.txt: uncertain: template LAW\n"
@@ -69,6 +93,7 @@ TEST(AnalysisConfidenceTest, TextAndJsonCarryTheConfidenceAndTheUncertainStatus)
     EXPECT_EQ(confidence->Find("runner_up")->Integer(), 5);
     EXPECT_EQ(confidence->Find("words")->Integer(), 500);
     ASSERT_NE(confidence->Find("density"), nullptr);
+    ASSERT_NE(confidence->Find("min_density"), nullptr);
   }
   TemplateTally tally;
   tally.Add({AnalysisStatus::kUncertain, "LAW", {}, {}, ""});

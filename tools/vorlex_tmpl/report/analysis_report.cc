@@ -67,7 +67,8 @@ std::string ConfidenceJson(const AnalysisConfidence& c) {
   if (!c.measured) return "null";
   return "{\"weight\":" + std::to_string(c.weight) + ",\"runner_up\":" +
          std::to_string(c.runner_up) + ",\"words\":" + std::to_string(c.words) +
-         ",\"density\":" + Decimal(c.density) + "}";
+         ",\"density\":" + Decimal(c.density) + ",\"min_density\":" + Decimal(c.min_density) +
+         "}";
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ std::string ConfidenceJson(const AnalysisConfidence& c) {
 std::string ConfidenceText(const AnalysisConfidence& c) {
   return "confidence: weight " + std::to_string(c.weight) + ", runner-up " +
          std::to_string(c.runner_up) + ", density " + Decimal(c.density) + " per 1000 words (" +
-         std::to_string(c.words) + " words)";
+         std::to_string(c.words) + " words; uncertain below " + Decimal(c.min_density) + ")";
 }
 
 std::string ResultJsonLine(const ReportedResult& reported, bool explain) {

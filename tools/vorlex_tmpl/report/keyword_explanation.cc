@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/keyword_entry.h"
 #include "engine/normalize_text.h"
 #include "engine/score_text.h"
 #include "platform/codepage/codepage.h"
@@ -13,9 +14,28 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
+double MeanOwnGroupWeight(const KeywordDictionary& dictionary, const GroupWeights& weights) {
+  const ByteBuffer& entries = dictionary.entries();
+  const std::uint8_t* limit = entries.data() + entries.size();
+  double sum = 0;
+  std::size_t words = 0;
+  KeywordEntryView entry;
+  for (const std::uint8_t* p = dictionary.FirstEntry(); p != nullptr;
+       p = dictionary.NextEntry(p)) {
+    if (DecodeKeywordEntry(p, limit, &entry) == nullptr) break;
+    if (!entry.has_own_group) continue;
+    sum += GroupWeight(weights, entry.own_group);
+    ++words;
+  }
+  return words == 0 ? 0.0 : sum / static_cast<double>(words);
+}
+
 }  // namespace
 
 bool KeywordExplainer::Finish(std::string* error) {
+  mean_word_weights_.clear();
+  for (std::size_t i = 0; i < sets_.size(); ++i)
+    mean_word_weights_.push_back(MeanOwnGroupWeight(sets_.set(i).dictionary(), group_weights_));
   if (sets_.EnsureMatcher()) return true;
   *error = "cannot build the keyword matcher for the explanation (out of memory)";
   return false;
@@ -57,6 +77,13 @@ bool KeywordExplainer::LoadWordLists(const StoreDirection& direction, std::strin
 
 std::size_t KeywordExplainer::CountWords(std::string_view ansi_text) const {
   return CountTextWords(NormalizeText(ansi_text, dir_id_, kTextMode));
+}
+
+double KeywordExplainer::MeanWordWeight(std::string_view name_tag) const {
+  const std::ptrdiff_t index = sets_.Find(AnsiFromUtf8(name_tag));
+  return index >= 0 && static_cast<std::size_t>(index) < mean_word_weights_.size()
+             ? mean_word_weights_[static_cast<std::size_t>(index)]
+             : 0.0;
 }
 
 std::vector<ExplainedSet> KeywordExplainer::Explain(std::string_view ansi_text) const {

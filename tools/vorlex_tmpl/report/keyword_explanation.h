@@ -39,11 +39,16 @@ class KeywordExplainer {
   std::vector<ExplainedSet> Explain(std::string_view ansi_text) const;
   // The words of `ansi_text` as the engine sees them (CountTextWords).
   std::size_t CountWords(std::string_view ansi_text) const;
+  // The mean weight of the words of the set named `name_tag` (UTF-8): of
+  // its entries that stand alone with a group of their own, phrases not
+  // counted; 0 for an unknown set or one without such entries.
+  double MeanWordWeight(std::string_view name_tag) const;
 
  private:
   bool Finish(std::string* error);
 
   std::int32_t dir_id_ = 0;
   KeywordSetList sets_;
+  std::vector<double> mean_word_weights_;  // by set index, filled by Finish
   GroupWeights group_weights_ = InitialGroupWeights();
 };
