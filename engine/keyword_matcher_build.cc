@@ -40,16 +40,26 @@ struct KeywordMatcher::Builder {
     std::int16_t own_group;
     const std::uint8_t* tail_index;  // null without bit 14
     const std::uint8_t* record_end;
-    std::uint32_t tail_forms = 0;    // their count
-    std::size_t tail_bytes_start = 0;
-    std::size_t tail_bytes_size = 0;
+    std::uint32_t tail_block = kNoTailBlock;  // whole-word layout: its tail forms, if any
     std::uint32_t tested_endings = 0;  // whole-word layout: its words
   };
 
+  // The tail forms of one entry (whole-word layout), by themselves so that
+  // writing the table, which meets the entries in no order, reads little.
+  struct TailBlock {
+    std::uint32_t forms;       // their count
+    std::uint32_t offset = 0;  // in the arena, once placed; 0 before
+    std::size_t bytes_start;   // in tail_bytes
+    std::size_t bytes_size;
+  };
+  static constexpr std::uint32_t kNoTailBlock = UINT32_MAX;
+
   KeywordMatcher& m;
   ScratchVector<Entry> entries;
+  ScratchVector<TailBlock> tail_blocks;
   std::vector<AcceptedEndings> endings;  // by set index
   ScratchBytes tail_bytes;
+  TailFormsWriter tail_writer;
   std::size_t word_count = 0;  // keys to write out, with repeats
 
   explicit Builder(KeywordMatcher& matcher) : m(matcher) {}
@@ -70,6 +80,9 @@ struct KeywordMatcher::Builder {
   void CollectEntries() {
     std::size_t all = 0;
     bool consistent_only = true;
+    std::size_t listed = 0;
+    for (const KeywordDictionary* d : m.dictionaries_) listed += static_cast<std::size_t>(std::max(0, d->entry_count()));
+    entries.reserve(listed);
     for (const KeywordDictionary* d : m.dictionaries_) {
       endings.emplace_back(*d);
       const std::uint8_t* const buffer_end = d->entries().data() + d->entries().size();
@@ -122,12 +135,14 @@ struct KeywordMatcher::Builder {
     word_count = total;
     for (Entry& e : entries) {
       if (e.tail_index == nullptr) continue;
-      e.tail_bytes_start = tail_bytes.size();
-      if (!AppendTailForms(e.tail_index, e.record_end, &endings[e.set_index], budget, &tail_bytes,
-                           &e.tail_forms, &total)) {
+      TailBlock block{0, 0, tail_bytes.size(), 0};
+      if (!tail_writer.Append(e.tail_index, e.record_end, &endings[e.set_index], budget, &tail_bytes,
+                              &block.forms, &total)) {
         return false;
       }
-      e.tail_bytes_size = tail_bytes.size() - e.tail_bytes_start;
+      block.bytes_size = tail_bytes.size() - block.bytes_start;
+      e.tail_block = static_cast<std::uint32_t>(tail_blocks.size());
+      tail_blocks.push_back(block);
     }
     return true;
   }
@@ -159,7 +174,7 @@ struct KeywordMatcher::Builder {
         continue;
       }
       if (e.tested_endings == 0) continue;
-      const WordHit hit{n, HitHead(e), e.own_group, 0};
+      const WordHit hit{e.tail_block, HitHead(e), e.own_group, 0};
       std::memcpy(key, stem, stem_length);
       const auto list = Endings(e);
       for (std::size_t k = 0; k < e.tested_endings; ++k) {
@@ -184,7 +199,7 @@ struct KeywordMatcher::Builder {
     using namespace matcher_records;
     if (m.layout_ == Layout::kStems) {
       engine_bytes::StoreU16(p, x.head);
-      engine_bytes::StoreU32(p + 2, x.entry);
+      engine_bytes::StoreU32(p + 2, x.number);
       return p + kStemHitSize;
     }
     engine_bytes::StoreU16(p, x.head);
@@ -200,8 +215,8 @@ struct KeywordMatcher::Builder {
     return p;
   }
 
-  std::size_t TailBlockSize(const Entry& e) const {
-    return engine_bytes::PackedCountSize(e.tail_forms) + e.tail_bytes_size;
+  static std::size_t TailBlockSize(const TailBlock& t) {
+    return engine_bytes::PackedCountSize(t.forms) + t.bytes_size;
   }
 
   // Lays out the arena and fills the table: each key's record, and after it
@@ -215,7 +230,7 @@ struct KeywordMatcher::Builder {
       const std::size_t hits = m.layout_ == Layout::kStems ? 1 : e.tested_endings;
       if (hits == 0) continue;
       arena_bytes += hits * HitSize(WordHit{0, HitHead(e), 0, 0});
-      if (m.layout_ == Layout::kWholeWords && e.tail_index != nullptr) arena_bytes += TailBlockSize(e);
+      if (e.tail_block != kNoTailBlock) arena_bytes += TailBlockSize(tail_blocks[e.tail_block]);
     }
     ForEachWord([&](const std::uint8_t* key, std::size_t length, const WordHit&) {
       words.Count(WordHash(key, length), length);
@@ -230,8 +245,6 @@ struct KeywordMatcher::Builder {
       arena_bytes += WordTable::KeyHeaderSize(k.length) + k.length + engine_bytes::PackedCountSize(k.hits);
     }
     m.table_.Allocate(keys.size(), arena_bytes);
-    // Where each entry's tail forms went; 0 until placed.
-    ScratchVector<std::uint32_t> tail_offsets(m.layout_ == Layout::kWholeWords ? entries.size() : 0, 0);
     std::uint8_t* const arena = m.table_.arena();
     std::size_t offset = 1;
     for (const WordBuckets::Key& k : keys) {
@@ -248,14 +261,14 @@ struct KeywordMatcher::Builder {
         const WordHit& x = records.hit();
         std::uint32_t tail_offset = 0;
         if ((x.head & matcher_records::kHitHasTailForms) && m.layout_ == Layout::kWholeWords) {
-          tail_offset = tail_offsets[x.entry];
-          if (tail_offset == 0) {
-            const Entry& e = entries[x.entry];
-            tail_offset = tail_offsets[x.entry] = static_cast<std::uint32_t>(tails);
-            std::uint8_t* t = matcher_records::WriteCount(arena + tails, e.tail_forms);
-            if (e.tail_bytes_size != 0) std::memcpy(t, tail_bytes.data() + e.tail_bytes_start, e.tail_bytes_size);
-            tails = static_cast<std::size_t>(t - arena) + e.tail_bytes_size;
+          TailBlock& block = tail_blocks[x.number];
+          if (block.offset == 0) {
+            block.offset = static_cast<std::uint32_t>(tails);
+            std::uint8_t* t = matcher_records::WriteCount(arena + tails, block.forms);
+            if (block.bytes_size != 0) std::memcpy(t, tail_bytes.data() + block.bytes_start, block.bytes_size);
+            tails = static_cast<std::size_t>(t - arena) + block.bytes_size;
           }
+          tail_offset = block.offset;
         }
         p = WriteHit(x, tail_offset, p);
       }

@@ -24,7 +24,7 @@
 
 // What the matcher writes about one entry that a word matches.
 struct WordHit {
-  std::uint32_t entry;
+  std::uint32_t number;     // stem layout: the entry's; whole-word layout: its tail forms'
   std::uint16_t head;       // the hit's first field (matcher_records.h)
   std::int16_t own_group;
   std::uint8_t ending_length;
