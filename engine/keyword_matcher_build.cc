@@ -80,8 +80,13 @@ struct KeywordMatcher::Builder {
   void CollectEntries() {
     std::size_t all = 0;
     bool consistent_only = true;
+    // Room for the entries the dictionaries say they hold (no more than
+    // their bytes can).
     std::size_t listed = 0;
-    for (const KeywordDictionary* d : m.dictionaries_) listed += static_cast<std::size_t>(std::max(0, d->entry_count()));
+    for (const KeywordDictionary* d : m.dictionaries_) {
+      listed += std::min(static_cast<std::size_t>(std::max(0, d->entry_count())),
+                         d->entries().size() / kEntryFixedSize);
+    }
     entries.reserve(listed);
     for (const KeywordDictionary* d : m.dictionaries_) {
       endings.emplace_back(*d);
