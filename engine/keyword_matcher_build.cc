@@ -252,7 +252,15 @@ struct KeywordMatcher::Builder {
     m.table_.Allocate(keys.size(), arena_bytes);
     std::uint8_t* const arena = m.table_.arena();
     std::size_t offset = 1;
-    for (const WordBuckets::Key& k : keys) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+      const WordBuckets::Key& k = keys[key];
+      if (key + kAhead < keys.size() && !tail_blocks.empty()) {
+        // The keys meet the tail blocks in no order: fetch ahead the one
+        // the first hit of a coming key names.
+        const WordHit& ahead = words.RecordsOf(keys[key + kAhead]).hit();
+        if (ahead.head & matcher_records::kHitHasTailForms) __builtin_prefetch(&tail_blocks[ahead.number]);
+      }
       WordBuckets::Records records = words.RecordsOf(k);
       m.table_.Insert(records.hash(), static_cast<std::uint32_t>(offset));
       offset = m.table_.WriteKey(offset, records.key(), k.length);

@@ -11,6 +11,15 @@ namespace {
 constexpr std::size_t kWordsPerPart = 512;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
+// Records are short and a multiple of 8 bytes: a loop beats a call.
+void CopyRecord(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
+  for (std::size_t i = 0; i < size; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, from + i, 8);
+    std::memcpy(to + i, &v, 8);
+  }
+}
+
 }  // namespace
 
 WordBuckets::WordBuckets(std::size_t words) : hashes_(words) {
@@ -37,8 +46,10 @@ void WordBuckets::Add(const std::uint8_t* key, std::size_t key_length, const Wor
   const std::uint64_t hash = hashes_[added_++];
   std::uint64_t& cursor = part_cursors_[Part(hash)];
   auto* p = reinterpret_cast<std::uint8_t*>(bytes_.data()) + cursor;
-  Record record{hash, hit, static_cast<std::uint16_t>(key_length)};
-  std::memcpy(p, &record, sizeof record);
+  auto* record = reinterpret_cast<Record*>(p);
+  record->hash = hash;
+  record->hit = hit;
+  record->key_length = static_cast<std::uint16_t>(key_length);
   if (key_length != 0) std::memcpy(p + kKeyOffset, key, key_length);
   cursor += RecordSize(key_length);
 }
@@ -110,7 +121,7 @@ void WordBuckets::GroupPart(std::size_t begin, std::size_t end) {
     const std::size_t size = RecordSize(length);
     keys_.push_back({static_cast<std::uint32_t>(out), k.count, length});
     for (std::uint32_t h = 0; h < k.count; ++h) {
-      std::memcpy(bytes + out, local_copy_.data() + (local_offsets_[local_order_[next++]] - begin), size);
+      CopyRecord(bytes + out, local_copy_.data() + (local_offsets_[local_order_[next++]] - begin), size);
       out += size;
     }
   }
