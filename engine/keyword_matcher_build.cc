@@ -165,7 +165,7 @@ struct KeywordMatcher::Builder {
     return head;
   }
 
-  // Calls visit(key, key length, hit) for every key to write out, entry by
+  // Calls visit(key, key length, ending length, hit) for every key to write out, entry by
   // entry, each entry's endings shortest first.
   template <class Visit>
   void ForEachWord(Visit visit) {
@@ -175,19 +175,17 @@ struct KeywordMatcher::Builder {
       const std::uint8_t* stem = EntryStem(e.record);
       const std::size_t stem_length = EntryStemLength(e.record);
       if (m.layout_ == Layout::kStems) {
-        visit(stem, stem_length, WordHit{n, e.set_index, 0, 0});
+        visit(stem, stem_length, 0, WordHit{n, e.set_index, 0});
         continue;
       }
       if (e.tested_endings == 0) continue;
-      const WordHit hit{e.tail_block, HitHead(e), e.own_group, 0};
+      const WordHit hit{e.tail_block, HitHead(e), e.own_group};
       std::memcpy(key, stem, stem_length);
       const auto list = Endings(e);
       for (std::size_t k = 0; k < e.tested_endings; ++k) {
         const std::string_view ending = list[k];
         if (!ending.empty()) std::memcpy(key + stem_length, ending.data(), ending.size());
-        WordHit with_ending = hit;
-        with_ending.ending_length = static_cast<std::uint8_t>(ending.size());
-        visit(key, stem_length + ending.size(), with_ending);
+        visit(key, stem_length + ending.size(), ending.size(), hit);
       }
     }
   }
@@ -234,15 +232,15 @@ struct KeywordMatcher::Builder {
     for (const Entry& e : entries) {
       const std::size_t hits = m.layout_ == Layout::kStems ? 1 : e.tested_endings;
       if (hits == 0) continue;
-      arena_bytes += hits * HitSize(WordHit{0, HitHead(e), 0, 0});
+      arena_bytes += hits * HitSize(WordHit{0, HitHead(e), 0});
       if (e.tail_block != kNoTailBlock) arena_bytes += TailBlockSize(tail_blocks[e.tail_block]);
     }
-    ForEachWord([&](const std::uint8_t* key, std::size_t length, const WordHit&) {
+    ForEachWord([&](const std::uint8_t* key, std::size_t length, std::size_t, const WordHit&) {
       words.Count(WordHash(key, length), length);
     });
     words.Place();
-    ForEachWord([&](const std::uint8_t* key, std::size_t length, const WordHit& hit) {
-      words.Add(key, length, hit);
+    ForEachWord([&](const std::uint8_t* key, std::size_t length, std::size_t ending_length, const WordHit& hit) {
+      words.Add(key, length, ending_length, hit);
     });
     words.Group();
     const auto keys = words.keys();

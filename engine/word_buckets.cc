@@ -11,12 +11,12 @@ namespace {
 constexpr std::size_t kWordsPerPart = 512;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// Records are short and a multiple of 8 bytes: a loop beats a call.
+// Records are short and a multiple of 4 bytes: a loop beats a call.
 void CopyRecord(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
-  for (std::size_t i = 0; i < size; i += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, from + i, 8);
-    std::memcpy(to + i, &v, 8);
+  for (std::size_t i = 0; i < size; i += 4) {
+    std::uint32_t v;
+    std::memcpy(&v, from + i, 4);
+    std::memcpy(to + i, &v, 4);
   }
 }
 
@@ -39,17 +39,20 @@ void WordBuckets::Place() {
   // Offsets of records are kept in 32 bits.
   if (part_starts_.back() > UINT32_MAX) throw std::bad_alloc();
   part_cursors_.assign(part_starts_.begin(), part_starts_.end() - 1);
-  bytes_.resize(part_starts_.back() / 8);
+  bytes_.resize(part_starts_.back() / 4);
 }
 
-void WordBuckets::Add(const std::uint8_t* key, std::size_t key_length, const WordHit& hit) {
+void WordBuckets::Add(const std::uint8_t* key, std::size_t key_length, std::size_t ending_length,
+                      const WordHit& hit) {
   const std::uint64_t hash = hashes_[added_++];
   std::uint64_t& cursor = part_cursors_[Part(hash)];
   auto* p = reinterpret_cast<std::uint8_t*>(bytes_.data()) + cursor;
   auto* record = reinterpret_cast<Record*>(p);
-  record->hash = hash;
+  record->hash_low = static_cast<std::uint32_t>(hash);
+  record->hash_high = static_cast<std::uint32_t>(hash >> 32);
   record->hit = hit;
   record->key_length = static_cast<std::uint16_t>(key_length);
+  record->ending_length = static_cast<std::uint8_t>(ending_length);
   if (key_length != 0) std::memcpy(p + kKeyOffset, key, key_length);
   cursor += RecordSize(key_length);
 }
@@ -77,7 +80,7 @@ void WordBuckets::GroupPart(std::size_t begin, std::size_t end) {
     local_next_[i] = kNone;
     // The low half of the hash is much the same within a part; the high
     // half spreads the part's own table.
-    std::size_t s = static_cast<std::size_t>(r->hash >> 32) & mask;
+    std::size_t s = r->hash_high & mask;
     for (;; s = (s + 1) & mask) {
       const std::uint32_t slot = local_slots_[s];
       if (slot == 0) {
@@ -87,7 +90,7 @@ void WordBuckets::GroupPart(std::size_t begin, std::size_t end) {
       }
       LocalKey& k = local_keys_[slot - 1];
       const Record* first = RecordAtOffset(local_offsets_[k.first]);
-      if (first->hash == r->hash && first->key_length == r->key_length &&
+      if (first->hash_low == r->hash_low && first->hash_high == r->hash_high && first->key_length == r->key_length &&
           std::memcmp(KeyOf(first), KeyOf(r), r->key_length) == 0) {
         local_next_[k.last] = i;
         k.last = i;
@@ -101,12 +104,23 @@ void WordBuckets::GroupPart(std::size_t begin, std::size_t end) {
     const std::size_t start = local_order_.size();
     for (std::uint32_t i = k.first; i != kNone; i = local_next_[i]) local_order_.push_back(i);
     if (k.count > 1) {
-      // By ending length, keeping the order added within one length.
-      std::stable_sort(local_order_.begin() + static_cast<std::ptrdiff_t>(start), local_order_.end(),
-                       [this](std::uint32_t a, std::uint32_t b) {
-                         return RecordAtOffset(local_offsets_[a])->hit.ending_length <
-                                RecordAtOffset(local_offsets_[b])->hit.ending_length;
-                       });
+      // By ending length, keeping the order added within one length: an
+      // insertion sort for the few hits most words have.
+      const auto ending_length = [this](std::uint32_t i) {
+        return RecordAtOffset(local_offsets_[i])->ending_length;
+      };
+      const auto first = local_order_.begin() + static_cast<std::ptrdiff_t>(start);
+      if (k.count <= 32) {
+        for (auto i = first + 1; i != local_order_.end(); ++i) {
+          const std::uint32_t x = *i;
+          auto j = i;
+          for (; j != first && ending_length(*(j - 1)) > ending_length(x); --j) *j = *(j - 1);
+          *j = x;
+        }
+      } else {
+        std::stable_sort(first, local_order_.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return ending_length(a) < ending_length(b); });
+      }
     }
   }
   // The records moved into that order, through a copy of the part.

@@ -12,7 +12,7 @@
 // that order, so that the table is written from them front to back.
 //
 // Each added word is a record in one block: u64 hash | WordHit | u16 key
-// length | key bytes, padded to 8 bytes.
+// length | u8 ending length | key bytes, padded to 4 bytes.
 #pragma once
 
 #include <cstddef>
@@ -27,17 +27,20 @@ struct WordHit {
   std::uint32_t number;     // stem layout: the entry's; whole-word layout: its tail forms'
   std::uint16_t head;       // the hit's first field (matcher_records.h)
   std::int16_t own_group;
-  std::uint8_t ending_length;
 };
 
 class WordBuckets {
+  // 4-byte aligned: the hash in two halves.
   struct Record {
-    std::uint64_t hash;
+    std::uint32_t hash_low;
+    std::uint32_t hash_high;
     WordHit hit;
     std::uint16_t key_length;
+    std::uint8_t ending_length;
+    std::uint64_t hash() const { return (std::uint64_t{hash_high} << 32) | hash_low; }
   };
-  static constexpr std::size_t kKeyOffset = (sizeof(Record) + 7) / 8 * 8;
-  static std::size_t RecordSize(std::size_t key_length) { return (kKeyOffset + key_length + 7) / 8 * 8; }
+  static constexpr std::size_t kKeyOffset = sizeof(Record);
+  static std::size_t RecordSize(std::size_t key_length) { return (kKeyOffset + key_length + 3) / 4 * 4; }
   static const std::uint8_t* KeyOf(const Record* r) {
     return reinterpret_cast<const std::uint8_t*>(r) + kKeyOffset;
   }
@@ -50,7 +53,8 @@ class WordBuckets {
   // After every word is counted: lays out the parts.
   void Place();
   // The words again, in the order they were counted.
-  void Add(const std::uint8_t* key, std::size_t key_length, const WordHit& hit);
+  // `ending_length`: of the key's bytes, how many are the ending.
+  void Add(const std::uint8_t* key, std::size_t key_length, std::size_t ending_length, const WordHit& hit);
   // After every word is added.
   void Group();
 
@@ -65,7 +69,7 @@ class WordBuckets {
   // The key's records, one after another.
   class Records {
    public:
-    std::uint64_t hash() const { return record()->hash; }
+    std::uint64_t hash() const { return record()->hash(); }
     const std::uint8_t* key() const { return KeyOf(record()); }
     const WordHit& hit() const { return record()->hit; }
     void Next() { p_ += RecordSize(record()->key_length); }
@@ -93,7 +97,7 @@ class WordBuckets {
   ScratchVector<std::uint64_t> hashes_;      // by word, in the order counted
   ScratchVector<std::uint64_t> part_starts_;  // byte offset of each part, and one more at the end
   ScratchVector<std::uint64_t> part_cursors_; // where each part's next record goes
-  ScratchVector<std::uint64_t> bytes_;       // the records, part by part (8-byte aligned)
+  ScratchVector<std::uint32_t> bytes_;       // the records, part by part
   ScratchVector<Key> keys_;
   std::size_t counted_ = 0;
   std::size_t added_ = 0;
