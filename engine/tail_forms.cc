@@ -95,7 +95,7 @@ bool TailFormsWriter::Append(const std::uint8_t* index, const std::uint8_t* limi
       }
       for (std::string_view ending : kept_) {
         *p++ = static_cast<std::uint8_t>(ending.size());
-        std::memcpy(p, ending.data(), ending.size());
+        if (!ending.empty()) std::memcpy(p, ending.data(), ending.size());
         p += ending.size();
       }
     }
