@@ -180,11 +180,11 @@ struct KeywordMatcher::Builder {
       }
       if (e.tested_endings == 0) continue;
       const WordHit hit{e.tail_block, HitHead(e), e.own_group};
-      std::memcpy(key, stem, stem_length);
+      CopyBytes(key, stem, stem_length);
       const auto list = Endings(e);
       for (std::size_t k = 0; k < e.tested_endings; ++k) {
         const std::string_view ending = list[k];
-        if (!ending.empty()) std::memcpy(key + stem_length, ending.data(), ending.size());
+        CopyBytes(key + stem_length, reinterpret_cast<const std::uint8_t*>(ending.data()), ending.size());
         visit(key, stem_length + ending.size(), ending.size(), hit);
       }
     }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <new>
 
+#include "engine/word_table.h"
+
 namespace {
 
 // Words per part, about: a part's records and its own hash table then stay
@@ -53,7 +55,7 @@ void WordBuckets::Add(const std::uint8_t* key, std::size_t key_length, std::size
   record->hit = hit;
   record->key_length = static_cast<std::uint16_t>(key_length);
   record->ending_length = static_cast<std::uint8_t>(ending_length);
-  if (key_length != 0) std::memcpy(p + kKeyOffset, key, key_length);
+  CopyBytes(p + kKeyOffset, key, key_length);
   cursor += RecordSize(key_length);
 }
 
