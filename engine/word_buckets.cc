@@ -93,7 +93,7 @@ void WordBuckets::GroupPart(std::size_t begin, std::size_t end) {
       LocalKey& k = local_keys_[slot - 1];
       const Record* first = RecordAtOffset(local_offsets_[k.first]);
       if (first->hash_low == r->hash_low && first->hash_high == r->hash_high && first->key_length == r->key_length &&
-          std::memcmp(KeyOf(first), KeyOf(r), r->key_length) == 0) {
+          BytesEqual(KeyOf(first), KeyOf(r), r->key_length)) {
         local_next_[k.last] = i;
         k.last = i;
         ++k.count;
