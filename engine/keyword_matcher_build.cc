@@ -14,6 +14,7 @@
 #include "engine/probe_walk_guard.h"
 #include "engine/scratch_memory.h"
 #include "engine/tail_forms.h"
+#include "engine/word_buckets.h"
 
 namespace {
 
@@ -39,35 +40,27 @@ struct KeywordMatcher::Builder {
     std::int16_t own_group;
     const std::uint8_t* tail_index;  // null without bit 14
     const std::uint8_t* record_end;
-    std::uint32_t tail_forms = 0;    // their count; once placed, their arena offset
-    std::size_t tail_bytes_start = 0;
-    std::size_t tail_bytes_size = 0;
+    std::uint32_t tail_block = kNoTailBlock;  // whole-word layout: its tail forms, if any
+    std::uint32_t tested_endings = 0;  // whole-word layout: its words
   };
-  // One hit to be: an entry's stem followed by one ending spells its key.
-  struct Expansion {
-    const std::uint8_t* stem;
-    const char* ending;
-    std::uint32_t entry;
-    std::uint8_t stem_length;
-    std::uint8_t ending_length;
-    std::uint16_t head;  // the hit's first field (matcher_records.h)
-    std::int16_t own_group;
-    std::size_t key_length() const { return std::size_t{stem_length} + ending_length; }
-    bool Spells(const std::uint8_t* key, std::size_t length) const {
-      return length == key_length() && std::memcmp(key, stem, stem_length) == 0 &&
-             (ending_length == 0 || std::memcmp(key + stem_length, ending, ending_length) == 0);
-    }
+
+  // The tail forms of one entry (whole-word layout), by themselves so that
+  // writing the table, which meets the entries in no order, reads little.
+  struct TailBlock {
+    std::uint32_t forms;       // their count
+    std::uint32_t offset = 0;  // in the arena, once placed; 0 before
+    std::size_t bytes_start;   // in tail_bytes
+    std::size_t bytes_size;
   };
-  struct Hashed {
-    std::uint64_t hash;
-    std::uint32_t expansion;
-  };
+  static constexpr std::uint32_t kNoTailBlock = UINT32_MAX;
 
   KeywordMatcher& m;
   ScratchVector<Entry> entries;
-  ScratchVector<Expansion> expansions;  // in the order the hits of a key are reported
+  ScratchVector<TailBlock> tail_blocks;
   std::vector<AcceptedEndings> endings;  // by set index
   ScratchBytes tail_bytes;
+  TailFormsWriter tail_writer;
+  std::size_t word_count = 0;  // keys to write out, with repeats
 
   explicit Builder(KeywordMatcher& matcher) : m(matcher) {}
 
@@ -87,6 +80,14 @@ struct KeywordMatcher::Builder {
   void CollectEntries() {
     std::size_t all = 0;
     bool consistent_only = true;
+    // Room for the entries the dictionaries say they hold (no more than
+    // their bytes can).
+    std::size_t listed = 0;
+    for (const KeywordDictionary* d : m.dictionaries_) {
+      listed += std::min(static_cast<std::size_t>(std::max(0, d->entry_count())),
+                         d->entries().size() / kEntryFixedSize);
+    }
+    entries.reserve(listed);
     for (const KeywordDictionary* d : m.dictionaries_) {
       endings.emplace_back(*d);
       const std::uint8_t* const buffer_end = d->entries().data() + d->entries().size();
@@ -128,54 +129,33 @@ struct KeywordMatcher::Builder {
   }
 
   // Whether the words and tail endings written out stay within the budget;
-  // if so, their expansions (by ending length, then entry) and tail forms.
+  // if so, each entry's count of words and its tail forms.
   bool ExpandWholeWords(std::size_t budget) {
     std::size_t total = 0;
-    for (const Entry& e : entries) {
-      total += TestedEndingCount(e);
+    for (Entry& e : entries) {
+      e.tested_endings = static_cast<std::uint32_t>(TestedEndingCount(e));
+      total += e.tested_endings;
       if (total > budget) return false;
     }
+    word_count = total;
     for (Entry& e : entries) {
       if (e.tail_index == nullptr) continue;
-      e.tail_bytes_start = tail_bytes.size();
-      if (!AppendTailForms(e.tail_index, e.record_end, &endings[e.set_index], budget, &tail_bytes,
-                           &e.tail_forms, &total)) {
+      TailBlock block{0, 0, tail_bytes.size(), 0};
+      if (!tail_writer.Append(e.tail_index, e.record_end, &endings[e.set_index], budget, &tail_bytes,
+                              &block.forms, &total)) {
         return false;
       }
-      e.tail_bytes_size = tail_bytes.size() - e.tail_bytes_start;
-    }
-    // By ending length first (a stable counting sort), so that the hits of
-    // one word come ending length by ending length, entry by entry.
-    std::vector<std::uint32_t> starts(kLongestTestedEnding + 2, 0);
-    for (const Entry& e : entries) {
-      const std::size_t n = TestedEndingCount(e);
-      const auto list = Endings(e);
-      for (std::size_t k = 0; k < n; ++k) ++starts[list[k].size() + 1];
-    }
-    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-    expansions.resize(starts.back());
-    for (std::uint32_t n = 0; n < entries.size(); ++n) {
-      const std::size_t count = TestedEndingCount(entries[n]);
-      const auto list = Endings(entries[n]);
-      const std::uint8_t* record = entries[n].record;
-      for (std::size_t k = 0; k < count; ++k) {
-        expansions[starts[list[k].size()]++] = {EntryStem(record), list[k].data(), n, EntryStemLength(record),
-                                                static_cast<std::uint8_t>(list[k].size()), HitHead(entries[n]),
-                                                entries[n].own_group};
-      }
+      block.bytes_size = tail_bytes.size() - block.bytes_start;
+      e.tail_block = static_cast<std::uint32_t>(tail_blocks.size());
+      tail_blocks.push_back(block);
     }
     return true;
   }
 
   void ExpandStems() {
-    expansions.clear();
-    expansions.reserve(entries.size());
+    word_count = entries.size();
     m.entries_.reserve(entries.size());
-    for (std::uint32_t n = 0; n < entries.size(); ++n) {
-      const std::uint8_t* record = entries[n].record;
-      expansions.push_back({EntryStem(record), nullptr, n, EntryStemLength(record), 0, entries[n].set_index, 0});
-      m.entries_.push_back(record);
-    }
+    for (const Entry& e : entries) m.entries_.push_back(e.record);
   }
 
   static std::uint16_t HitHead(const Entry& e) {
@@ -185,18 +165,44 @@ struct KeywordMatcher::Builder {
     return head;
   }
 
-  std::size_t HitSize(const Expansion& x) const {
+  // Calls visit(key, key length, ending length, hit) for every key to write out, entry by
+  // entry, each entry's endings shortest first.
+  template <class Visit>
+  void ForEachWord(Visit visit) {
+    std::uint8_t key[2 * kLongestTestedEnding + 2];
+    for (std::uint32_t n = 0; n < entries.size(); ++n) {
+      const Entry& e = entries[n];
+      const std::uint8_t* stem = EntryStem(e.record);
+      const std::size_t stem_length = EntryStemLength(e.record);
+      if (m.layout_ == Layout::kStems) {
+        visit(stem, stem_length, 0, WordHit{n, e.set_index, 0});
+        continue;
+      }
+      if (e.tested_endings == 0) continue;
+      const WordHit hit{e.tail_block, HitHead(e), e.own_group};
+      CopyBytes(key, stem, stem_length);
+      const auto list = Endings(e);
+      for (std::size_t k = 0; k < e.tested_endings; ++k) {
+        const std::string_view ending = list[k];
+        CopyBytes(key + stem_length, reinterpret_cast<const std::uint8_t*>(ending.data()), ending.size());
+        visit(key, stem_length + ending.size(), ending.size(), hit);
+      }
+    }
+  }
+
+  std::size_t HitSize(const WordHit& x) const {
     using namespace matcher_records;
     if (m.layout_ == Layout::kStems) return kStemHitSize;
     return kHitHeadSize + ((x.head & kHitHasOwnGroup) ? kHitOwnGroupSize : 0) +
            ((x.head & kHitHasTailForms) ? kHitTailOffsetSize : 0);
   }
 
-  std::uint8_t* WriteHit(const Expansion& x, std::uint8_t* p) const {
+  // tail_offset: the arena offset of the entry's tail forms, if it has them.
+  std::uint8_t* WriteHit(const WordHit& x, std::uint32_t tail_offset, std::uint8_t* p) const {
     using namespace matcher_records;
     if (m.layout_ == Layout::kStems) {
       engine_bytes::StoreU16(p, x.head);
-      engine_bytes::StoreU32(p + 2, x.entry);
+      engine_bytes::StoreU32(p + 2, x.number);
       return p + kStemHitSize;
     }
     engine_bytes::StoreU16(p, x.head);
@@ -206,151 +212,77 @@ struct KeywordMatcher::Builder {
       p += kHitOwnGroupSize;
     }
     if (x.head & kHitHasTailForms) {
-      engine_bytes::StoreU32(p, entries[x.entry].tail_forms);
+      engine_bytes::StoreU32(p, tail_offset);
       p += kHitTailOffsetSize;
     }
     return p;
   }
 
-  std::size_t TailBlockSize(const Entry& e) const {
-    return engine_bytes::PackedCountSize(e.tail_forms) + e.tail_bytes_size;
-  }
-
-  static void SpellKey(const Expansion& x, std::uint8_t* key) {
-    std::memcpy(key, x.stem, x.stem_length);
-    if (x.ending_length != 0) std::memcpy(key + x.stem_length, x.ending, x.ending_length);
-  }
-
-  // Puts the expansions in key order: sorted by the low half of the key's
-  // hash (where its slot lies), each key's expansions together in their
-  // order. *starts gets where each key's run begins, and one more at the
-  // end; *hashes each key's hash.
-  void GroupByKey(ScratchVector<std::uint32_t>* starts, ScratchVector<std::uint64_t>* hashes) {
-    ScratchVector<Hashed> hashed(expansions.size());
-    std::uint8_t key[2 * kLongestTestedEnding + 2];
-    for (std::uint32_t x = 0; x < expansions.size(); ++x) {
-      SpellKey(expansions[x], key);
-      hashed[x] = {WordHash(key, expansions[x].key_length()), x};
-    }
-    {
-      // Two stable passes of 16 bits.
-      ScratchVector<Hashed> other(hashed.size());
-      std::vector<std::uint32_t> counts(1u << 16);
-      for (unsigned shift : {0u, 16u}) {
-        std::fill(counts.begin(), counts.end(), 0u);
-        for (const Hashed& h : hashed) ++counts[(h.hash >> shift) & 0xFFFFu];
-        std::uint32_t sum = 0;
-        for (std::uint32_t& c : counts) sum += std::exchange(c, sum);
-        for (const Hashed& h : hashed) other[counts[(h.hash >> shift) & 0xFFFFu]++] = h;
-        hashed.swap(other);
-      }
-    }
-    {
-      ScratchVector<Expansion> sorted(expansions.size());
-      constexpr std::size_t kAhead = 16;
-      for (std::size_t i = 0; i < hashed.size(); ++i) {
-        if (i + kAhead < hashed.size()) __builtin_prefetch(&expansions[hashed[i + kAhead].expansion]);
-        sorted[i] = expansions[hashed[i].expansion];
-      }
-      expansions.swap(sorted);
-    }
-    // Within a run of one low half, the keys apart (a run nearly always
-    // holds one key).
-    std::vector<std::pair<Hashed, Expansion>> apart;
-    for (std::size_t i = 0; i < hashed.size();) {
-      std::size_t j = i + 1;
-      const auto low = static_cast<std::uint32_t>(hashed[i].hash);
-      while (j < hashed.size() && static_cast<std::uint32_t>(hashed[j].hash) == low) ++j;
-      for (std::size_t k = i; k < j;) {
-        starts->push_back(static_cast<std::uint32_t>(k));
-        hashes->push_back(hashed[k].hash);
-        SpellKey(expansions[k], key);
-        const std::size_t length = expansions[k].key_length();
-        const auto same = [&](std::size_t x) {
-          return hashed[x].hash == hashed[k].hash && expansions[x].Spells(key, length);
-        };
-        std::size_t end = k + 1;
-        while (end < j && same(end)) ++end;
-        if (end < j) {
-          // Another key in the run: the rest of this one to the front, in order.
-          apart.clear();
-          for (std::size_t x = end; x < j; ++x) apart.emplace_back(hashed[x], expansions[x]);
-          std::size_t out = end;
-          for (const auto& [h, e] : apart) {
-            if (h.hash == hashed[k].hash && e.Spells(key, length)) {
-              hashed[out] = h;
-              expansions[out++] = e;
-            }
-          }
-          end = out;
-          for (const auto& [h, e] : apart) {
-            if (!(h.hash == hashed[k].hash && e.Spells(key, length))) {
-              hashed[out] = h;
-              expansions[out++] = e;
-            }
-          }
-        }
-        k = end;
-      }
-      i = j;
-    }
-    starts->push_back(static_cast<std::uint32_t>(hashed.size()));
+  static std::size_t TailBlockSize(const TailBlock& t) {
+    return engine_bytes::PackedCountSize(t.forms) + t.bytes_size;
   }
 
   // Lays out the arena and fills the table: each key's record, and after it
   // the tail forms of the entries that no earlier record names.
   void WriteTable() {
-    ScratchVector<std::uint32_t> starts;
-    ScratchVector<std::uint64_t> hashes;
-    starts.reserve(expansions.size() + 1);
-    hashes.reserve(expansions.size());
-    GroupByKey(&starts, &hashes);
-    const std::size_t keys = hashes.size();
-    std::vector<bool, ScratchAllocator<bool>> placed(entries.size(), false);
+    WordBuckets words(word_count);
+    // The arena: every entry's hits, and in the whole-word layout the tail
+    // forms of each entry with hits; the records' heads are added below.
     std::size_t arena_bytes = 1;  // offset 0 holds no record
-    for (std::size_t k = 0; k < keys; ++k) {
-      const std::size_t length = expansions[starts[k]].key_length();
-      arena_bytes += WordTable::KeyHeaderSize(length) + length +
-                     engine_bytes::PackedCountSize(starts[k + 1] - starts[k]);
-      for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) {
-        const Expansion& x = expansions[i];
-        arena_bytes += HitSize(x);
-        if ((x.head & matcher_records::kHitHasTailForms) && m.layout_ == Layout::kWholeWords &&
-            !placed[x.entry]) {
-          placed[x.entry] = true;
-          arena_bytes += TailBlockSize(entries[x.entry]);
-        }
-      }
+    for (const Entry& e : entries) {
+      const std::size_t hits = m.layout_ == Layout::kStems ? 1 : e.tested_endings;
+      if (hits == 0) continue;
+      arena_bytes += hits * HitSize(WordHit{0, HitHead(e), 0});
+      if (e.tail_block != kNoTailBlock) arena_bytes += TailBlockSize(tail_blocks[e.tail_block]);
     }
-    m.table_.Allocate(keys, arena_bytes);
-    std::fill(placed.begin(), placed.end(), false);
+    ForEachWord([&](const std::uint8_t* key, std::size_t length, std::size_t, const WordHit&) {
+      words.Count(WordHash(key, length), length);
+    });
+    words.Place();
+    ForEachWord([&](const std::uint8_t* key, std::size_t length, std::size_t ending_length, const WordHit& hit) {
+      words.Add(key, length, ending_length, hit);
+    });
+    words.Group();
+    const auto keys = words.keys();
+    for (const WordBuckets::Key& k : keys) {
+      arena_bytes += WordTable::KeyHeaderSize(k.length) + k.length + engine_bytes::PackedCountSize(k.hits);
+    }
+    m.table_.Allocate(keys.size(), arena_bytes);
     std::uint8_t* const arena = m.table_.arena();
     std::size_t offset = 1;
-    std::uint8_t key[2 * kLongestTestedEnding + 2];
-    for (std::size_t k = 0; k < keys; ++k) {
-      SpellKey(expansions[starts[k]], key);
-      m.table_.Insert(hashes[k], static_cast<std::uint32_t>(offset));
-      offset = m.table_.WriteKey(offset, key, expansions[starts[k]].key_length());
-      std::uint8_t* p = matcher_records::WriteCount(arena + offset, starts[k + 1] - starts[k]);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+      const WordBuckets::Key& k = keys[key];
+      if (key + kAhead < keys.size() && !tail_blocks.empty()) {
+        // The keys meet the tail blocks in no order: fetch ahead the one
+        // the first hit of a coming key names.
+        const WordHit& ahead = words.RecordsOf(keys[key + kAhead]).hit();
+        if (ahead.head & matcher_records::kHitHasTailForms) __builtin_prefetch(&tail_blocks[ahead.number]);
+      }
+      WordBuckets::Records records = words.RecordsOf(k);
+      m.table_.Insert(records.hash(), static_cast<std::uint32_t>(offset));
+      offset = m.table_.WriteKey(offset, records.key(), k.length);
+      std::uint8_t* p = matcher_records::WriteCount(arena + offset, k.hits);
       std::size_t hits_bytes = 0;
-      for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) hits_bytes += HitSize(expansions[i]);
+      WordBuckets::Records r = records;
+      for (std::size_t i = 0; i < k.hits; ++i, r.Next()) hits_bytes += HitSize(r.hit());
       // The tail forms first, so that the hits can name them.
       std::size_t tails = static_cast<std::size_t>(p - arena) + hits_bytes;
-      for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) {
-        const Expansion& x = expansions[i];
-        if (!(x.head & matcher_records::kHitHasTailForms) || m.layout_ != Layout::kWholeWords ||
-            placed[x.entry]) {
-          continue;
+      for (std::size_t i = 0; i < k.hits; ++i, records.Next()) {
+        const WordHit& x = records.hit();
+        std::uint32_t tail_offset = 0;
+        if ((x.head & matcher_records::kHitHasTailForms) && m.layout_ == Layout::kWholeWords) {
+          TailBlock& block = tail_blocks[x.number];
+          if (block.offset == 0) {
+            block.offset = static_cast<std::uint32_t>(tails);
+            std::uint8_t* t = matcher_records::WriteCount(arena + tails, block.forms);
+            if (block.bytes_size != 0) std::memcpy(t, tail_bytes.data() + block.bytes_start, block.bytes_size);
+            tails = static_cast<std::size_t>(t - arena) + block.bytes_size;
+          }
+          tail_offset = block.offset;
         }
-        placed[x.entry] = true;
-        Entry& e = entries[x.entry];
-        const std::uint32_t count = e.tail_forms;
-        e.tail_forms = static_cast<std::uint32_t>(tails);
-        std::uint8_t* t = matcher_records::WriteCount(arena + tails, count);
-        if (e.tail_bytes_size != 0) std::memcpy(t, tail_bytes.data() + e.tail_bytes_start, e.tail_bytes_size);
-        tails = static_cast<std::size_t>(t - arena) + e.tail_bytes_size;
+        p = WriteHit(x, tail_offset, p);
       }
-      for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) p = WriteHit(expansions[i], p);
       offset = tails;
     }
   }

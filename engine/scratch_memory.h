@@ -24,6 +24,9 @@ struct ScratchAllocator {
   ScratchAllocator(const ScratchAllocator<U>&) {}
 
   static constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static constexpr std::size_t kPage = 4096;
+  static std::size_t Rounded(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 
   T* allocate(std::size_t n) {
     if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
@@ -33,11 +36,22 @@ struct ScratchAllocator {
       if (p == nullptr) throw std::bad_alloc();
       return static_cast<T*>(p);
     }
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes < kHugePage) {
+      void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      return static_cast<T*>(p);
+    }
+    // Fewer page faults for the large arrays: they start on a huge page
+    // boundary (the spare head and tail of a larger mapping are given back),
+    // so that all their whole huge pages can be huge.
+    void* p = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    // Fewer page faults for the large arrays; they are given back whole.
-    if (bytes >= (std::size_t{2} << 20)) madvise(p, bytes, MADV_HUGEPAGE);
-    return static_cast<T*>(p);
+    auto* start = static_cast<std::uint8_t*>(p);
+    const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    if (head != 0) munmap(start, head);
+    munmap(start + head + Rounded(bytes), kHugePage - head);
+    madvise(start + head, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+    return reinterpret_cast<T*>(start + head);
   }
   // Elements made without a value are default-initialised (left as the
   // memory holds them), which spares a pass over large arrays.
@@ -54,7 +68,7 @@ struct ScratchAllocator {
     if (bytes < kMappedFrom) {
       std::free(p);
     } else {
-      munmap(p, bytes);
+      munmap(p, Rounded(bytes));
     }
   }
 

@@ -1,6 +1,7 @@
 #include "engine/tail_forms.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -13,18 +14,20 @@ namespace {
 // The distinct prefixes a text can present to FindTailList: in form A the
 // empty one; in form B the slots' (a text whose first n bytes match no slot
 // finds no list).
-std::vector<std::string_view> CandidatePrefixes(const std::uint8_t* index, const std::uint8_t* limit) {
-  std::vector<std::string_view> prefixes;
-  if (!HasBytes(index, limit, 1)) return prefixes;
+void CandidatePrefixes(const std::uint8_t* index, const std::uint8_t* limit,
+                       std::vector<std::string_view>* out) {
+  std::vector<std::string_view>& prefixes = *out;
+  prefixes.clear();
+  if (!HasBytes(index, limit, 1)) return;
   if (*index == kTailIndexFormA) {
     prefixes.emplace_back();
-    return prefixes;
+    return;
   }
   std::uint32_t j = 0;
   std::uint8_t n = 0;
   const std::uint8_t* p = DecodePackedCount(index, limit, &j);
   p = DecodeU8(p, limit, &n);
-  if (p == nullptr || j == 0) return prefixes;
+  if (p == nullptr || j == 0) return;
   const std::size_t slot_size = j == 1 ? n : n + kTailSlotOffsetSize;
   for (std::uint32_t s = 0; s < j; ++s) {
     if (!HasBytes(p, limit, n)) break;
@@ -34,16 +37,15 @@ std::vector<std::string_view> CandidatePrefixes(const std::uint8_t* index, const
   }
   std::sort(prefixes.begin(), prefixes.end());
   prefixes.erase(std::unique(prefixes.begin(), prefixes.end()), prefixes.end());
-  return prefixes;
 }
 
 }  // namespace
 
-bool AppendTailForms(const std::uint8_t* index, const std::uint8_t* limit, AcceptedEndings* endings,
-                     std::size_t budget, ScratchBytes* out, std::uint32_t* count, std::size_t* listed) {
+bool TailFormsWriter::Append(const std::uint8_t* index, const std::uint8_t* limit, AcceptedEndings* endings,
+                             std::size_t budget, ScratchBytes* out, std::uint32_t* count, std::size_t* listed) {
   *count = 0;
-  std::vector<std::string_view> kept;
-  for (std::string_view prefix : CandidatePrefixes(index, limit)) {
+  CandidatePrefixes(index, limit, &prefixes_);
+  for (std::string_view prefix : prefixes_) {
     const std::uint8_t* list = nullptr;
     std::size_t prefix_length = 0;
     if (!FindTailList(index, limit, reinterpret_cast<const std::uint8_t*>(prefix.data()), prefix.size(),
@@ -53,42 +55,48 @@ bool AppendTailForms(const std::uint8_t* index, const std::uint8_t* limit, Accep
     TailRecordReader reader(list, limit);
     TailRecordView record;
     while (reader.Next(&record)) {
-      kept.clear();
+      kept_.clear();
+      std::size_t ending_bytes = 0;
       for (std::string_view ending : endings->Of(record.block_id)) {
-        if (ending.find(' ') == std::string_view::npos) kept.push_back(ending);
+        if (ending.find(' ') == std::string_view::npos) {
+          kept_.push_back(ending);
+          ending_bytes += 1 + ending.size();
+        }
       }
-      if (kept.empty()) continue;
-      *listed += kept.size();
+      if (kept_.empty()) continue;
+      *listed += kept_.size();
       if (*listed > budget) return false;
       ++*count;
-      const auto put = [out](const void* bytes, std::size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(bytes);
-        out->insert(out->end(), p, p + size);
-      };
-      const auto put_u16 = [out](std::uint32_t v) {
-        out->push_back(static_cast<std::uint8_t>(v));
-        out->push_back(static_cast<std::uint8_t>(v >> 8));
-      };
-      put_u16(static_cast<std::uint16_t>(record.group));
       const std::size_t length = prefix_length + record.text_length;
+      const std::size_t form_size = 2 + (length < 255 ? 1 : 3) + length + PackedCountSize(
+                                        static_cast<std::uint32_t>(kept_.size())) + ending_bytes;
+      const std::size_t at = out->size();
+      out->resize(at + form_size);
+      std::uint8_t* p = out->data() + at;
+      StoreU16(p, static_cast<std::uint16_t>(record.group));
+      p += 2;
       if (length < 255) {
-        out->push_back(static_cast<std::uint8_t>(length));
+        *p++ = static_cast<std::uint8_t>(length);
       } else {
-        out->push_back(255);
-        put_u16(static_cast<std::uint32_t>(length));
+        *p++ = 255;
+        StoreU16(p, static_cast<std::uint16_t>(length));
+        p += 2;
       }
-      put(prefix.data(), prefix_length);
-      put(record.text, record.text_length);
-      if (kept.size() <= kMaxShortPackedCount) {
-        out->push_back(static_cast<std::uint8_t>(kept.size()));
+      if (prefix_length != 0) std::memcpy(p, prefix.data(), prefix_length);
+      p += prefix_length;
+      if (record.text_length != 0) std::memcpy(p, record.text, record.text_length);
+      p += record.text_length;
+      if (kept_.size() <= kMaxShortPackedCount) {
+        *p++ = static_cast<std::uint8_t>(kept_.size());
       } else {
-        out->push_back(kPackedCountEscape);
-        const auto n = static_cast<std::uint32_t>(kept.size());
-        put(&n, sizeof n);
+        *p++ = kPackedCountEscape;
+        StoreU32(p, static_cast<std::uint32_t>(kept_.size()));
+        p += 4;
       }
-      for (std::string_view ending : kept) {
-        out->push_back(static_cast<std::uint8_t>(ending.size()));
-        put(ending.data(), ending.size());
+      for (std::string_view ending : kept_) {
+        *p++ = static_cast<std::uint8_t>(ending.size());
+        if (!ending.empty()) std::memcpy(p, ending.data(), ending.size());
+        p += ending.size();
       }
     }
   }

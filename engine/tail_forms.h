@@ -21,16 +21,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "engine/accepted_endings.h"
 #include "engine/byte_coding.h"
 #include "engine/scratch_memory.h"
 
 
-// Appends to *out the forms of the tail index at [index, limit), an entry's
-// tail index in the dictionary that `endings` lists, and sets *count to how
-// many; reads stay inside [index, limit) as the matcher's reads do, and a
-// damaged index gives exactly the forms that can match. *listed grows by
-// the endings listed; false, and *out partial, once it passes `budget`.
-bool AppendTailForms(const std::uint8_t* index, const std::uint8_t* limit, AcceptedEndings* endings,
-                     std::size_t budget, ScratchBytes* out, std::uint32_t* count, std::size_t* listed);
+// Writes the tail forms of entries one after another; keeps its scratch
+// between calls, so that the entries of a build cost no allocations.
+class TailFormsWriter {
+ public:
+  // Appends to *out the forms of the tail index at [index, limit), an
+  // entry's tail index in the dictionary that `endings` lists, and sets
+  // *count to how many; reads stay inside [index, limit) as the matcher's
+  // reads do, and a damaged index gives exactly the forms that can match.
+  // *listed grows by the endings listed; false, and *out partial, once it
+  // passes `budget`.
+  bool Append(const std::uint8_t* index, const std::uint8_t* limit, AcceptedEndings* endings,
+              std::size_t budget, ScratchBytes* out, std::uint32_t* count, std::size_t* listed);
+
+ private:
+  std::vector<std::string_view> prefixes_;
+  std::vector<std::string_view> kept_;
+};

@@ -63,7 +63,7 @@ std::size_t WordTable::WriteKey(std::size_t offset, const std::uint8_t* key, std
     engine_bytes::StoreU16(p, static_cast<std::uint16_t>(length));
     p += 2;
   }
-  if (length != 0) std::memcpy(p, key, length);
+  CopyBytes(p, key, length);
   return static_cast<std::size_t>(p + length - arena_.get());
 }
 

@@ -50,6 +50,29 @@ inline bool BytesEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t
   return true;
 }
 
+// Copies from[0, n) to to[0, n), reading and writing exactly those bytes;
+// for the short keys of a matcher build, where a call to memcpy costs more
+// than the copy.
+inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  const auto copy = [](std::uint8_t* t, const std::uint8_t* f, auto word) {
+    std::memcpy(&word, f, sizeof word);
+    std::memcpy(t, &word, sizeof word);
+  };
+  if (n >= 8) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+      return;
+    }
+    for (std::size_t i = 0; i + 8 < n; i += 8) copy(to + i, from + i, std::uint64_t{});
+    copy(to + n - 8, from + n - 8, std::uint64_t{});
+  } else if (n >= 4) {
+    copy(to, from, std::uint32_t{});
+    copy(to + n - 4, from + n - 4, std::uint32_t{});
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 constexpr std::size_t kMaxWordKeyLength = 65535;
 
 class WordTable {
