@@ -106,8 +106,8 @@ Names ParserLibraries(const Names& names) {
   return parsers;
 }
 
-// The file names of the libraries that a run of `command` loaded, as the
-// dynamic loader reports them (LD_DEBUG=files: at start and by dlopen).
+// The file names of the libraries a program loaded, from what the dynamic
+// loader printed for LD_DEBUG=files (at the start and by dlopen).
 Names LoadedLibraries(const std::string& output) {
   Names loaded;
   std::istringstream lines(output);
@@ -207,7 +207,9 @@ TEST_F(ParsersOnDemandTest, APlainTextAnalysisMapsNoParser) {
   Names loaded;
   const RunResult result = Analyze("law.txt", &loaded);
   ASSERT_EQ(result.exit_code, 0) << result.output;
-  EXPECT_NE(std::find(loaded.begin(), loaded.end(), "libvxplatform.so.5"), loaded.end())
+  EXPECT_NE(std::find_if(loaded.begin(), loaded.end(),
+                         [](const std::string& name) { return name.starts_with("libvxplatform.so"); }),
+            loaded.end())
       << "the loader reported nothing:\n" << result.output;
   EXPECT_EQ(ParserLibraries(loaded), Names{});
 }
