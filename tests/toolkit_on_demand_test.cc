@@ -29,6 +29,13 @@
 #include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
 
+// Under the address sanitizer: its leak check at exit reads the dynamic TLS
+// of the components this process opened and closed, and for some layouts
+// takes a block of it for an old glibc's header and reads a range that is
+// not there (the tracer dies with SIGSEGV after every case has passed).
+// This program checks mappings, not leaks, so it leaves dynamic TLS alone.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 
 using Names = std::vector<std::string>;
