@@ -2,8 +2,9 @@
 #
 #   bin/vorlex-tmpl                 the command-line program
 #   lib/                            the component libraries, the platform libraries they
-#                                   load, and components.list (what `vorlex-tmpl install`
-#                                   registers)
+#                                   load, the libraries opened on demand (dialogs,
+#                                   libvxdocuments.so: the document parsers), and
+#                                   components.list (what `vorlex-tmpl install` registers)
 #   lib/cmake/VorlexTDX/            the package for clients: find_package(VorlexTDX) gives
 #                                   the imported target VorlexTDX::platform
 #   include/vorlex/                 the headers a client compiles against, at their paths in
@@ -46,6 +47,9 @@ endforeach()
 # The dialog libraries, which the components open from this folder on demand.
 get_property(vorlex_dialog_libraries GLOBAL PROPERTY VORLEX_DIALOG_LIBRARIES)
 list(APPEND vorlex_installed_libraries ${vorlex_dialog_libraries})
+# The other libraries opened from that folder on demand (the document parsers).
+get_property(vorlex_on_demand_libraries GLOBAL PROPERTY VORLEX_ON_DEMAND_LIBRARIES)
+list(APPEND vorlex_installed_libraries ${vorlex_on_demand_libraries})
 
 foreach(linked_library IN ITEMS vxplatform vxui idiomkit)
   if(TARGET ${linked_library})

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "document_text/document_parsers.h"
 #include "document_text/extraction_limits.h"
 #include "document_text/format_readers.h"
 #include "document_text/format_sniffing.h"
@@ -19,15 +20,16 @@ struct FormatEntry {
   Reader read;
 };
 
-// In the order of DocumentFormat.
+// In the order of DocumentFormat. The formats that need libxml2, libzip or
+// poppler are read by the parsers' library, opened when first needed.
 constexpr std::array<FormatEntry, 7> kFormats = {{
     {DocumentFormat::kText, "text", ReadPlainTextDocument},
-    {DocumentFormat::kHtml, "html", ReadHtmlDocument},
-    {DocumentFormat::kXliff, "xliff", ReadXliffDocument},
+    {DocumentFormat::kHtml, "html", ReadWithDocumentParsers},
+    {DocumentFormat::kXliff, "xliff", ReadWithDocumentParsers},
     {DocumentFormat::kPo, "po", ReadPoDocument},
-    {DocumentFormat::kDocx, "docx", ReadDocxDocument},
-    {DocumentFormat::kOdt, "odt", ReadOdtDocument},
-    {DocumentFormat::kPdf, "pdf", ReadPdfDocument},
+    {DocumentFormat::kDocx, "docx", ReadWithDocumentParsers},
+    {DocumentFormat::kOdt, "odt", ReadWithDocumentParsers},
+    {DocumentFormat::kPdf, "pdf", ReadWithDocumentParsers},
 }};
 
 const FormatEntry& Entry(DocumentFormat format) { return kFormats[static_cast<std::size_t>(format)]; }

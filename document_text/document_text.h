@@ -5,7 +5,9 @@
 // document. Every format is read by a packaged parser (libxml2, libzip,
 // poppler, uchardet, iconv) within the bounds of extraction_limits.h, so
 // outside files cannot make it read the network, expand without bound or
-// recurse without end.
+// recurse without end. The readers over libxml2, libzip and poppler are in
+// libvxdocuments.so, opened only when a format needs them
+// (document_parsers.h); without it those formats are refused with a reason.
 //
 //   DocumentText document;
 //   std::string error;

@@ -1,6 +1,8 @@
 // One reader per document format, called by ExtractDocumentText once the
 // format is known. Each fills document->text (UTF-8), ->encoding and
-// ->warnings, or returns false with *error.
+// ->warnings, or returns false with *error. Plain text and PO are read in
+// the program; the others, which need libxml2, libzip or poppler, in the
+// document parsers' library (document_parsers.h).
 #pragma once
 
 #include <string>

@@ -1,15 +1,22 @@
 // Document text extraction on any bytes. The first byte picks the reader:
 // 0-6 name a format (as --format-in does, in DocumentFormat's order), any
 // other lets the content choose. Every call gives text or a reason, never
-// both; the text is well-formed UTF-8 within the extraction bound.
+// both; the text is well-formed UTF-8 within the extraction bound. The
+// parsers are linked in, so every reader is instrumented.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "document_text/document_parsers.h"
 #include "document_text/document_text.h"
 #include "document_text/extraction_limits.h"
 #include "document_text/text_encoding.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  UseLinkedDocumentParsers(&VxReadDocumentWithParsers1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

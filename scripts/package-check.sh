@@ -4,7 +4,8 @@
 # examples/analyze_file against the prefix with CMake and with pkg-config and, where the
 # installed program and libraries allow it, sets up the demo installation with the
 # installed program and has the example client choose a template for one demo sample
-# of each direction, which must be the template its samples/expected.tsv names. Last,
+# of each direction, which must be the template its samples/expected.tsv names, and has
+# the installed program read a DOCX and a PDF through the installed parsers' library. Last,
 # the prefix is moved and the installed program must still analyse a sample.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +33,7 @@ quietly cmake --install "$build" --prefix "$prefix"
 
 for file in bin/vorlex-tmpl lib/libvxplatform.so lib/components.list \
             lib/libvxui.so lib/libtmplbroker_dialogs.so lib/libtmpladvice_dialogs.so \
+            lib/libvxdocuments.so \
             lib/cmake/VorlexTDX/VorlexTDXConfig.cmake \
             lib/cmake/VorlexTDX/VorlexTDXConfigVersion.cmake \
             include/vorlex/idl/template_analyzer_provider.h \
@@ -200,6 +202,25 @@ IFS=$'\t' read -r sample expected_auto _ <<<"$first_sample"
 chosen=$("$work/analyze_file_pc" --dir 1 "$demo/en-ru/samples/$sample" | sed -n 's/^Template: //p')
 [ "$chosen" = "$expected_auto" ] || fail "the pkg-config client chose \"$chosen\" for $sample"
 
+# Documents are read by the installed parsers' library, opened only for them: the
+# program needs none of the parsers, and a DOCX and a PDF choose what their plain
+# text chooses.
+readelf -d "$tool" | grep -E 'NEEDED.*(libpoppler|libxml2|libzip|libvxdocuments)' &&
+  fail "the installed vorlex-tmpl needs the document parsers at its start"
+fixtures=$top/document_text/testdata
+plain=$("$tool" analyze --dir 1 "$fixtures/law.txt" | sed -n 's/^template \([^ ]*\).*/\1/p')
+[ -n "$plain" ] || fail "the installed vorlex-tmpl chose no template for law.txt"
+for document in law.docx law.pdf; do
+  if ! output=$(LD_DEBUG=files "$tool" analyze --dir 1 "$fixtures/$document" 2>&1); then
+    echo "$output"
+    fail "the installed vorlex-tmpl does not analyse $document"
+  fi
+  grep -q "file=$prefix/lib/libvxdocuments.so .*dynamically loaded" <<<"$output" ||
+    fail "$document was not read by the installed lib/libvxdocuments.so"
+  grep -q "^template $plain " <<<"$output" || fail "$document chose otherwise than law.txt: $output"
+done
+echo "package check: the installed parsers read law.docx and law.pdf ($plain)"
+
 # A moved prefix: the registered library names no longer resolve; the program
 # registers its libraries again from where they are now, says so, and analyses.
 moved=$work/moved-prefix
@@ -215,4 +236,5 @@ grep -q "template $expected_auto" <<<"$output" || fail "the moved prefix chose o
   fail "the moved libraries are not registered where they are now"
 echo "package check: the moved prefix analyses ($sample: $expected_auto)"
 mv "$moved" "$prefix"
+
 echo "package check: passed"

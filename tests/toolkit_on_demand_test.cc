@@ -1,12 +1,16 @@
 // The toolkit (wxWidgets and GTK) is loaded only when a dialog is shown:
 // no library that the program or a client loads to create and run the
 // analyzers needs it, and an analysis through the provider, with both
-// analyzers, leaves none of it mapped in the process.
+// analyzers, leaves none of it mapped in the process. Likewise the document
+// parsers (libvxdocuments.so over libxml2, libzip and poppler) are loaded
+// only for a document that needs them: a plain-text analysis maps none.
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -25,6 +29,13 @@
 #include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
 
+// Under the address sanitizer: its leak check at exit reads the dynamic TLS
+// of the components this process opened and closed, and for some layouts
+// takes a block of it for an old glibc's header and reads a range that is
+// not there (the tracer dies with SIGSEGV after every case has passed).
+// This program checks mappings, not leaks, so it leaves dynamic TLS alone.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -36,6 +47,14 @@ std::string ReadAll(const std::string& path) {
 
 bool IsToolkitName(const std::string& name) {
   for (const char* prefix : {"libwx", "libgtk", "libgdk"}) {
+    if (name.find(prefix) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The document parsers' library and the parsers it brings in.
+bool IsParserName(const std::string& name) {
+  for (const char* prefix : {"libvxdocuments", "libpoppler", "libxml2", "libzip"}) {
     if (name.find(prefix) != std::string::npos) return true;
   }
   return false;
@@ -86,6 +105,28 @@ Names ToolkitLibraries(const Names& names) {
   return toolkit;
 }
 
+Names ParserLibraries(const Names& names) {
+  Names parsers;
+  for (const std::string& name : names) {
+    if (IsParserName(name)) parsers.push_back(name);
+  }
+  return parsers;
+}
+
+// The file names of the libraries a program loaded, from what the dynamic
+// loader printed for LD_DEBUG=files (at the start and by dlopen).
+Names LoadedLibraries(const std::string& output) {
+  Names loaded;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("file=");
+    if (at == std::string::npos) continue;
+    const std::string path = line.substr(at + 5, line.find_first_of(" \t", at) - at - 5);
+    loaded.push_back(path.substr(path.rfind('/') + 1));
+  }
+  return loaded;
+}
+
 // The toolkit libraries among the files mapped into this process, each once.
 std::set<std::string> MappedToolkitLibraries() {
   std::istringstream maps(ReadAll("/proc/self/maps"));
@@ -112,6 +153,7 @@ TEST(ToolkitOnDemandTest, NoLibraryOfTheAnalysisNeedsTheToolkit) {
     const Names needed = NeededLibraries(file);
     EXPECT_FALSE(needed.empty());
     EXPECT_EQ(ToolkitLibraries(needed), Names{});
+    EXPECT_EQ(ParserLibraries(needed), Names{});
   }
   // The dialogs' own libraries do need it: the reader sees it where it is.
   for (const char* dialogs : {TOOLKIT_LIBRARY, ANALYZER_CHOICE_LIBRARY, KEYWORD_EDITOR_LIBRARY}) {
@@ -146,6 +188,70 @@ TEST(ToolkitOnDemandTest, AnAnalysisThroughTheProviderMapsNoToolkit) {
     EXPECT_TRUE(SUCCEEDED(analyzer->get_Template(chosen.out())));
   }
   EXPECT_EQ(MappedToolkitLibraries(), std::set<std::string>{});
+}
+
+class ParsersOnDemandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RunResult installed = RunCommand(std::string(VORLEX_TMPL_PATH) +
+                                           " install --demo --demo-source '" CHECKOUT_DEMO "'");
+    ASSERT_EQ(installed.exit_code, 0) << installed.output;
+  }
+
+  // `analyze` of one fixture in the demo's first direction, with what the
+  // loader loaded in `*loaded`.
+  RunResult Analyze(const std::string& file, Names* loaded, const std::string& environment = "") {
+    const RunResult result = RunCommand(environment + " LD_DEBUG=files " VORLEX_TMPL_PATH
+                                        " analyze --dir en-ru '" DOCUMENT_FIXTURES "/" + file + "'");
+    *loaded = LoadedLibraries(result.output);
+    return result;
+  }
+
+  TempInstallation installation_;
+};
+
+TEST_F(ParsersOnDemandTest, APlainTextAnalysisMapsNoParser) {
+  Names loaded;
+  const RunResult result = Analyze("law.txt", &loaded);
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_NE(std::find_if(loaded.begin(), loaded.end(),
+                         [](const std::string& name) { return name.starts_with("libvxplatform.so"); }),
+            loaded.end())
+      << "the loader reported nothing:\n" << result.output;
+  EXPECT_EQ(ParserLibraries(loaded), Names{});
+}
+
+TEST_F(ParsersOnDemandTest, ADocumentLoadsTheParsersItNeeds) {
+  for (const char* file : {"law.docx", "law.pdf", "law.html"}) {
+    SCOPED_TRACE(file);
+    Names loaded;
+    const RunResult result = Analyze(file, &loaded);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    const Names parsers = ParserLibraries(loaded);
+    EXPECT_NE(std::find_if(parsers.begin(), parsers.end(),
+                           [](const std::string& name) { return name.starts_with("libvxdocuments"); }),
+              parsers.end());
+  }
+}
+
+// A libvxplatform.so in a folder without libvxdocuments.so (an installation
+// that lost it): documents are input errors that name the library, plain
+// text is read as ever.
+TEST_F(ParsersOnDemandTest, AMissingParsersLibraryIsAnInputError) {
+  const std::filesystem::path folder = installation_.Path("lib-without-parsers");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path platform = std::filesystem::canonical(LIBRARY_FOLDER "/libvxplatform.so");
+  std::filesystem::copy_file(platform, folder / platform.filename());
+  std::filesystem::create_symlink(platform.filename(), folder / "libvxplatform.so.5");
+  const std::string environment = "LD_LIBRARY_PATH='" + folder.string() + "'";
+  Names loaded;
+  const RunResult document = Analyze("law.docx", &loaded, environment);
+  EXPECT_EQ(document.exit_code, 3) << document.output;  // an input error
+  EXPECT_NE(document.output.find("law.docx: reading docx documents needs the document parsers' library, "
+                                 "which did not load: " + folder.string() + "/libvxdocuments.so"),
+            std::string::npos)
+      << document.output;
+  EXPECT_EQ(Analyze("law.txt", &loaded, environment).exit_code, 0);
 }
 
 }  // namespace

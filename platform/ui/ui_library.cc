@@ -18,20 +18,20 @@ std::mutex g_mutex;
 std::map<std::string, void*> g_libraries;
 std::set<std::string> g_reported_symbols;
 
-std::string LibraryFolder() {
-  const std::string self = ModuleHostPath(reinterpret_cast<HMODULE>(&UiLibrarySymbol));
-  const std::size_t slash = self.rfind('/');
-  return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-}
-
 void* OpenLibrary(const std::string& file_name) {
-  const std::string path = LibraryFolder() + "/" + file_name;
+  const std::string path = OnDemandLibraryPath(file_name.c_str());
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
   return library;
 }
 
 }  // namespace
+
+std::string OnDemandLibraryPath(const char* file_name) {
+  const std::string self = ModuleHostPath(reinterpret_cast<HMODULE>(&UiLibrarySymbol));
+  const std::size_t slash = self.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + file_name;
+}
 
 bool DisplayNamed() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {

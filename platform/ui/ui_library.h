@@ -10,6 +10,13 @@
 // the process (the toolkit cannot be started twice).
 #pragma once
 
+#include <string>
+
+// The path of `file_name` in libvxplatform.so's folder, where every library
+// that the project opens on demand stands (these, and the document parsers'
+// library of document_text/).
+std::string OnDemandLibraryPath(const char* file_name);
+
 // True when DISPLAY or WAYLAND_DISPLAY names a display. Without one no
 // library of this kind is opened: every dialog answers as if cancelled.
 bool DisplayNamed();
