@@ -15,12 +15,14 @@ struct OpenedParsers {
 };
 
 // Opened on the first call, from any thread; a library that failed to open
-// is not tried again.
+// is not tried again. Bound lazily, as the parsers were when the program
+// linked them: binding poppler's and NSS's symbols at once costs about 2 ms
+// of a PDF's analysis (the library is linked with every symbol resolved).
 const OpenedParsers& Parsers() {
   static const OpenedParsers opened = [] {
     OpenedParsers result;
     const std::string path = OnDemandLibraryPath(VORLEX_DOCUMENT_PARSERS_LIBRARY);
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
       const char* reason = dlerror();
       result.failure = reason != nullptr ? reason : path + ": cannot be opened";

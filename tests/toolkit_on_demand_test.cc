@@ -6,7 +6,6 @@
 // only for a document that needs them: a plain-text analysis maps none.
 #include <elf.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -241,8 +240,10 @@ TEST_F(ParsersOnDemandTest, AMissingParsersLibraryIsAnInputError) {
   const std::filesystem::path folder = installation_.Path("lib-without-parsers");
   std::filesystem::create_directories(folder);
   const std::filesystem::path platform = std::filesystem::canonical(LIBRARY_FOLDER "/libvxplatform.so");
-  std::filesystem::copy_file(platform, folder / platform.filename());
-  std::filesystem::create_symlink(platform.filename(), folder / "libvxplatform.so.5");
+  const std::string file_name = platform.filename().string();  // libvxplatform.so.5.0.0
+  const std::string soname = file_name.substr(0, file_name.find('.', file_name.find(".so.") + 4));
+  std::filesystem::copy_file(platform, folder / file_name);
+  std::filesystem::create_symlink(file_name, folder / soname);
   const std::string environment = "LD_LIBRARY_PATH='" + folder.string() + "'";
   Names loaded;
   const RunResult document = Analyze("law.docx", &loaded, environment);
