@@ -233,7 +233,9 @@ struct KeywordMatcher::Builder {
       const std::size_t hits = m.layout_ == Layout::kStems ? 1 : e.tested_endings;
       if (hits == 0) continue;
       arena_bytes += hits * HitSize(WordHit{0, HitHead(e), 0});
-      if (e.tail_block != kNoTailBlock) arena_bytes += TailBlockSize(tail_blocks[e.tail_block]);
+      if (m.layout_ == Layout::kWholeWords && e.tail_block != kNoTailBlock) {
+        arena_bytes += TailBlockSize(tail_blocks[e.tail_block]);
+      }
     }
     ForEachWord([&](const std::uint8_t* key, std::size_t length, std::size_t, const WordHit&) {
       words.Count(WordHash(key, length), length);
