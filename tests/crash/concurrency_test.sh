@@ -64,7 +64,7 @@ check_store() {
     fail "round $1 left a store that no writer wrote"
 }
 
-# Part 1: analyze beside the writers.
+# First: analyze beside the writers.
 : >"$SCRATCH/analysis.failures"
 (
   while [ ! -e "$SCRATCH/stop" ]; do
@@ -89,7 +89,7 @@ if [ -s "$SCRATCH/analysis.failures" ]; then
   fail "analyses beside the writers failed: $(head -5 "$SCRATCH/analysis.failures")"
 fi
 
-# Part 2: imports racing to create the store.
+# Then: imports racing to create the store.
 for ((r = 1; r <= rounds; r++)); do
   rm -f "$root/templates.db"
   round import-a import-b import-a import-b import-a import-b import-a import-b
