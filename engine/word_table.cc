@@ -76,11 +76,9 @@ void WordTable::Insert(std::uint64_t hash, std::uint32_t offset) {
   ++record_count_;
 }
 
-const std::uint8_t* WordTable::Find(const std::uint8_t* word, std::size_t length,
-                                    std::uint64_t hash) const {
-  if (record_count_ == 0) return nullptr;
-  const std::uint16_t tag = Tag(hash);
-  for (std::size_t i = Home(hash);; i = Next(i)) {
+const std::uint8_t* WordTable::WalkFrom(std::size_t first, const std::uint8_t* word,
+                                        std::size_t length, std::uint16_t tag) const {
+  for (std::size_t i = first;; i = Next(i)) {
     const std::uint64_t slot = LoadSlot(i);
     const auto offset = static_cast<std::uint32_t>(slot);
     if (offset == 0) return nullptr;
@@ -93,6 +91,12 @@ const std::uint8_t* WordTable::Find(const std::uint8_t* word, std::size_t length
     }
     if (m == length && BytesEqual(p, word, length)) return p + length;
   }
+}
+
+const std::uint8_t* WordTable::Find(const std::uint8_t* word, std::size_t length,
+                                    std::uint64_t hash) const {
+  if (record_count_ == 0) return nullptr;
+  return WalkFrom(Home(hash), word, length, Tag(hash));
 }
 
 void WordTable::FetchRecord(WordProbe* probe) const {
@@ -118,19 +122,5 @@ void WordTable::FetchRecord(WordProbe* probe) const {
 const std::uint8_t* WordTable::Find(const std::uint8_t* word, const WordProbe& probe) const {
   if (probe.tagged_slot == UINT32_MAX) return Find(word, probe.word, probe.hash);
   if (probe.tagged_slot >= slot_count_) return nullptr;  // the walk ended without a tag
-  const std::size_t length = probe.word;
-  const std::uint16_t tag = Tag(probe.hash);
-  for (std::size_t i = probe.tagged_slot;; i = Next(i)) {
-    const std::uint64_t slot = LoadSlot(i);
-    const auto offset = static_cast<std::uint32_t>(slot);
-    if (offset == 0) return nullptr;
-    if (static_cast<std::uint16_t>(slot >> 32) != tag) continue;
-    const std::uint8_t* p = arena_.get() + offset;
-    std::size_t m = *p++;
-    if (m == 255) {
-      m = engine_bytes::LoadU16(p);
-      p += 2;
-    }
-    if (m == length && BytesEqual(p, word, length)) return p + length;
-  }
+  return WalkFrom(probe.tagged_slot, word, probe.word, Tag(probe.hash));
 }

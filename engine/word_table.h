@@ -130,6 +130,10 @@ class WordTable {
     return v;
   }
   std::size_t Next(std::size_t i) const { return i + 1 == slot_count_ ? 0 : i + 1; }
+  // The walk from slot `first` for the record whose key is word[0, length):
+  // the bytes after its key, or null at the first empty slot.
+  const std::uint8_t* WalkFrom(std::size_t first, const std::uint8_t* word, std::size_t length,
+                               std::uint16_t tag) const;
 
   Block slots_{nullptr, Unmap{0}};  // slot_count_ slots of kSlotSize bytes
   Block arena_{nullptr, Unmap{0}};
