@@ -14,14 +14,9 @@
 #include "engine/probe_walk_guard.h"
 #include "engine/tail_forms.h"
 #include "engine/tail_index.h"
+#include "engine/text_words.h"
 
 namespace {
-
-std::size_t NextSpace(const std::uint8_t* text, std::size_t from, std::size_t length) {
-  const void* space = from < length ? std::memchr(text + from, ' ', length - from) : nullptr;
-  return space == nullptr ? length
-                          : static_cast<std::size_t>(static_cast<const std::uint8_t*>(space) - text);
-}
 
 // NextSpace from 0 for the short words of a text: 16 bytes at a time.
 std::size_t FirstSpace(const std::uint8_t* text, std::size_t length) {
@@ -42,21 +37,6 @@ bool Report(std::vector<KeywordMatch>* matches, std::size_t length, std::uint16_
   return true;
 }
 
-// The candidate ends of the first word, the first one given: the word, and
-// each further word joined by " - " or " / ".
-std::size_t CandidateEnds(const std::uint8_t* text, std::size_t length, std::size_t first,
-                          std::size_t (&ends)[kMaxCandidateLengths]) {
-  std::size_t count = 0;
-  std::size_t end = first;
-  ends[count++] = end;
-  while (count < kMaxCandidateLengths && length - end > 3 && text[end] == ' ' &&
-         (text[end + 1] == '-' || text[end + 1] == '/') && text[end + 2] == ' ') {
-    end = NextSpace(text, end + 3, length);
-    ends[count++] = end;
-  }
-  return count;
-}
-
 }  // namespace
 
 MatchList::MatchList() { matches_.reserve(kMaxMatchesPerPosition); }
@@ -71,6 +51,7 @@ void KeywordMatcher::Clear() {
   entries_ = {};
   guard_.reset();
   max_ending_length_ = 0;
+  indexed_entries_ = 0;
 }
 
 std::size_t KeywordMatcher::memory_bytes() const {
@@ -95,7 +76,7 @@ bool KeywordMatcher::FindMatches(const char* text, std::size_t length, const Wor
   list->matches_.clear();
   if (table_.empty() && guard_ == nullptr) return true;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-  std::size_t ends[kMaxCandidateLengths];
+  std::size_t ends[kMaxCandidateEnds];
   const std::size_t count = CandidateEnds(bytes, length, probe.word, ends);
   const std::size_t longest_ending = static_cast<std::size_t>(max_ending_length_);
 

@@ -34,7 +34,6 @@
 
 constexpr std::size_t kMaxIndexedSets = 1024;
 constexpr std::size_t kMaxMatchesPerPosition = 2048;
-constexpr std::size_t kMaxCandidateLengths = 10;
 
 struct KeywordMatch {
   std::int32_t length;     // bytes of the text, from the word's start, covered
@@ -56,6 +55,7 @@ class MatchList {
 };
 
 class ProbeWalkGuard;
+class TextStems;
 
 class KeywordMatcher {
  public:
@@ -73,6 +73,16 @@ class KeywordMatcher {
   // content. The dictionaries must outlive the matcher's use and stay
   // unchanged. False when memory runs out (the matcher is then empty).
   bool Build(std::span<const KeywordDictionary* const> dictionaries, Layout layout = Layout::kAuto);
+  // The same for one normalised text: only the entries whose stems
+  // `stems` holds are indexed (TextStems of the text, made with
+  // MaxEndingLengthOf the dictionaries), so that FindMatches at the text's
+  // word starts reports what a matcher of every entry reports; elsewhere
+  // it may find less. Far cheaper to build than the whole matcher when the
+  // text is short.
+  bool BuildFor(std::span<const KeywordDictionary* const> dictionaries, const TextStems& stems,
+                Layout layout = Layout::kAuto);
+  // The longest ending the matcher tests for these dictionaries.
+  static std::int32_t MaxEndingLengthOf(std::span<const KeywordDictionary* const> dictionaries);
   void Clear();
 
   // Reports into *list every match at the start of text[0, length): for
@@ -95,6 +105,8 @@ class KeywordMatcher {
 
   Layout layout() const { return layout_; }
   std::size_t table_size() const { return table_.slot_count(); }
+  // Entries indexed (that can match).
+  std::size_t entry_count() const { return indexed_entries_; }
   std::size_t word_count() const { return table_.record_count(); }
   std::int32_t max_ending_length() const { return max_ending_length_; }
   // Bytes the matcher holds beyond the dictionaries.
@@ -102,6 +114,8 @@ class KeywordMatcher {
 
  private:
   struct Builder;
+
+  bool Build(std::span<const KeywordDictionary* const> dictionaries, Layout layout, const TextStems* only);
 
   bool MatchWholeWord(const std::uint8_t* text, std::size_t length, std::size_t word,
                       const std::uint8_t* record, MatchList* list) const;
@@ -125,4 +139,5 @@ class KeywordMatcher {
   std::vector<const std::uint8_t*> entries_;  // stem layout: the records, by entry number
   std::unique_ptr<ProbeWalkGuard> guard_;     // null unless some entry is inconsistent
   std::int32_t max_ending_length_ = 0;
+  std::size_t indexed_entries_ = 0;
 };

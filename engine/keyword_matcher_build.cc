@@ -14,6 +14,7 @@
 #include "engine/probe_walk_guard.h"
 #include "engine/scratch_memory.h"
 #include "engine/tail_forms.h"
+#include "engine/text_stems.h"
 #include "engine/word_buckets.h"
 
 namespace {
@@ -29,6 +30,14 @@ constexpr std::size_t kExpansionPerDictionaryByte = 2;
 constexpr std::size_t kExpansionAllowance = 1u << 16;
 
 }  // namespace
+
+std::int32_t KeywordMatcher::MaxEndingLengthOf(std::span<const KeywordDictionary* const> dictionaries) {
+  std::int32_t longest = 0;
+  for (std::size_t i = 0; i < std::min(dictionaries.size(), kMaxIndexedSets); ++i) {
+    longest = std::max(longest, dictionaries[i]->max_ending_length());
+  }
+  return std::min(longest, kLongestTestedEnding);
+}
 
 struct KeywordMatcher::Builder {
   // An entry that can match: consistent, its stem inside its buffer, its
@@ -55,6 +64,7 @@ struct KeywordMatcher::Builder {
   static constexpr std::uint32_t kNoTailBlock = UINT32_MAX;
 
   KeywordMatcher& m;
+  const TextStems* only;  // null: every entry
   ScratchVector<Entry> entries;
   ScratchVector<TailBlock> tail_blocks;
   std::vector<AcceptedEndings> endings;  // by set index
@@ -62,7 +72,7 @@ struct KeywordMatcher::Builder {
   TailFormsWriter tail_writer;
   std::size_t word_count = 0;  // keys to write out, with repeats
 
-  explicit Builder(KeywordMatcher& matcher) : m(matcher) {}
+  Builder(KeywordMatcher& matcher, const TextStems* only_stems) : m(matcher), only(only_stems) {}
 
   std::span<const std::string_view> Endings(const Entry& e) {
     return endings[e.set_index].Of(EntryBlockId(e.record));
@@ -87,7 +97,7 @@ struct KeywordMatcher::Builder {
       listed += std::min(static_cast<std::size_t>(std::max(0, d->entry_count())),
                          d->entries().size() / kEntryFixedSize);
     }
-    entries.reserve(listed);
+    if (only == nullptr) entries.reserve(listed);
     for (const KeywordDictionary* d : m.dictionaries_) {
       endings.emplace_back(*d);
       const std::uint8_t* const buffer_end = d->entries().data() + d->entries().size();
@@ -98,6 +108,7 @@ struct KeywordMatcher::Builder {
           consistent_only = false;
           continue;
         }
+        if (only != nullptr && !only->Contains(EntryHash(e))) continue;
         const std::size_t stem_length = EntryStemLength(e);
         if (static_cast<std::size_t>(buffer_end - EntryStem(e)) < stem_length ||
             EntryHash(e) != KeywordHash(EntryStem(e), stem_length)) {
@@ -291,6 +302,16 @@ struct KeywordMatcher::Builder {
 };
 
 bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionaries, Layout layout) {
+  return Build(dictionaries, layout, nullptr);
+}
+
+bool KeywordMatcher::BuildFor(std::span<const KeywordDictionary* const> dictionaries, const TextStems& stems,
+                              Layout layout) {
+  return Build(dictionaries, layout, &stems);
+}
+
+bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionaries, Layout layout,
+                           const TextStems* only) {
   Clear();
   try {
     dictionaries_.assign(dictionaries.begin(),
@@ -298,12 +319,11 @@ bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionarie
                              static_cast<std::ptrdiff_t>(std::min(dictionaries.size(), kMaxIndexedSets)));
     std::size_t dictionary_bytes = 0;
     for (const KeywordDictionary* d : dictionaries_) {
-      max_ending_length_ = std::max(max_ending_length_, d->max_ending_length());
       dictionary_bytes += d->entries().size() + d->block_data().size();
     }
-    max_ending_length_ = std::min(max_ending_length_, kLongestTestedEnding);
+    max_ending_length_ = MaxEndingLengthOf(dictionaries_);
 
-    Builder builder(*this);
+    Builder builder(*this, only);
     builder.CollectEntries();
     const std::size_t budget = layout == Layout::kWholeWords
                                    ? SIZE_MAX
@@ -312,6 +332,7 @@ bool KeywordMatcher::Build(std::span<const KeywordDictionary* const> dictionarie
                                                                           : Layout::kStems;
     if (layout_ == Layout::kStems) builder.ExpandStems();
     builder.WriteTable();
+    indexed_entries_ = builder.entries.size();
     return true;
   } catch (const std::bad_alloc&) {
     Clear();

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "engine/keyword_set_list.h"
+#include "engine/text_words.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 // The contribution of one position's matches, grouped by sorting: the
 // plain reading of the rule, used when a match names a set beyond the
@@ -158,7 +157,7 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
   std::size_t first = 0;
   std::size_t count = 0;
   std::size_t scan = 0;
-  while (scan < text.size() && IsSeparator(text[scan])) ++scan;
+  while (scan < text.size() && IsWordSeparator(text[scan])) ++scan;
   const auto join_next = [&] {
     if (scan >= text.size()) return;
     const WordProbe probe = matcher.Probe(text.data() + scan, text.size() - scan);
@@ -166,7 +165,7 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
     // The word ends at the first space or line break.
     const std::size_t space = scan + probe.word;
     while (scan < space && text[scan] != '\r' && text[scan] != '\n') ++scan;
-    while (scan < text.size() && IsSeparator(text[scan])) ++scan;
+    while (scan < text.size() && IsWordSeparator(text[scan])) ++scan;
   };
   while (count < kSlotsAhead && scan < text.size()) join_next();
   while (count > 0) {
@@ -183,9 +182,10 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
   return true;
 }
 
-bool ScoreText(KeywordSetList& sets, std::string_view text,
+bool ScoreText(const KeywordSetList& sets, std::string_view text,
                std::span<const std::int32_t, kGroupWeightCount> group_weights,
                std::span<std::int32_t> scores) {
-  if (!sets.EnsureMatcher()) return false;
-  return ScoreText(sets.matcher(), text, group_weights, scores);
+  KeywordMatcher text_matcher;
+  const KeywordMatcher* matcher = sets.MatcherFor(text, &text_matcher);
+  return matcher != nullptr && ScoreText(*matcher, text, group_weights, scores);
 }

@@ -22,9 +22,9 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
                std::span<const std::int32_t, kGroupWeightCount> group_weights,
                std::span<std::int32_t> scores);
 
-// The same over a set list, whose matcher is built first if it is not valid
-// (a matcher that cannot be built fails). REQUIRES: scores.size() >= the
-// number of sets.
-bool ScoreText(KeywordSetList& sets, std::string_view text,
+// The same over a set list, with the matcher it gives for the text
+// (KeywordSetList::MatcherFor; a matcher that cannot be built fails).
+// REQUIRES: scores.size() >= the number of sets.
+bool ScoreText(const KeywordSetList& sets, std::string_view text,
                std::span<const std::int32_t, kGroupWeightCount> group_weights,
                std::span<std::int32_t> scores);

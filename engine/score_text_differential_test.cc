@@ -12,6 +12,8 @@
 #include "engine/reference_matcher.h"
 #include "engine/score_text.h"
 #include "engine/test_keyword_sets.h"
+#include "engine/text_stems.h"
+#include "engine/text_words.h"
 
 namespace {
 
@@ -180,10 +182,30 @@ void ExpectSameMatches(std::span<const KeywordDictionary* const> dictionaries, s
   ASSERT_TRUE(stems.Build(dictionaries, KeywordMatcher::Layout::kStems));
   ASSERT_EQ(whole.layout(), KeywordMatcher::Layout::kWholeWords);
   ASSERT_EQ(stems.layout(), KeywordMatcher::Layout::kStems);
+  // Matchers of only the entries the text can match, in both layouts:
+  // at the word starts of the text they find what the full ones find.
+  const TextStems text_stems(text, static_cast<std::size_t>(KeywordMatcher::MaxEndingLengthOf(dictionaries)));
+  KeywordMatcher own_whole;
+  KeywordMatcher own_stems;
+  ASSERT_TRUE(own_whole.BuildFor(dictionaries, text_stems, KeywordMatcher::Layout::kWholeWords));
+  ASSERT_TRUE(own_stems.BuildFor(dictionaries, text_stems, KeywordMatcher::Layout::kStems));
+  ASSERT_LE(own_whole.entry_count(), whole.entry_count());
   MatchList whole_list;
   MatchList stems_list;
+  MatchList own_list;
   std::vector<KeywordMatch> reference;
   for (std::size_t position = 0; position < text.size(); ++position) {
+    const bool word_start =
+        !IsWordSeparator(text[position]) && (position == 0 || IsWordSeparator(text[position - 1]));
+    if (word_start) {
+      const std::string_view rest = text.substr(position);
+      const bool whole_ok = whole.FindMatches(rest.data(), rest.size(), &whole_list);
+      SCOPED_TRACE(what + "\nword start: " + std::string(rest));
+      for (const KeywordMatcher* own : {&own_whole, &own_stems}) {
+        ASSERT_EQ(own->FindMatches(rest.data(), rest.size(), &own_list), whole_ok);
+        if (whole_ok) ASSERT_EQ(Tuples(own_list.matches()), Tuples(whole_list.matches()));
+      }
+    }
     if (position > 0 && text[position - 1] != ' ') continue;
     const std::string_view rest = text.substr(position);
     const bool whole_ok = whole.FindMatches(rest.data(), rest.size(), &whole_list);

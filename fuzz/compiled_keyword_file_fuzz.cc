@@ -16,6 +16,7 @@
 #include "engine/keyword_set_list.h"
 #include "engine/normalize_text.h"
 #include "engine/score_text.h"
+#include "engine/text_stems.h"
 
 namespace {
 
@@ -47,9 +48,19 @@ std::string TextOfStems(const KeywordDictionary& dictionary, std::span<const std
   return text;
 }
 
+// Scores `text` with a matcher of the text's own entries and with the
+// full matcher; the two must agree.
 void Score(KeywordSetList& sets, std::string_view text) {
-  std::vector<std::int32_t> scores(kScoreSlots, 0);
-  ScoreText(sets, text, InitialGroupWeights(), scores);
+  std::vector<std::int32_t> own_scores(kScoreSlots, 0);
+  std::vector<std::int32_t> full_scores(kScoreSlots, 0);
+  const std::vector<const KeywordDictionary*> dictionaries = {&sets.set(0).dictionary()};
+  const TextStems stems(text, static_cast<std::size_t>(KeywordMatcher::MaxEndingLengthOf(dictionaries)));
+  KeywordMatcher own;
+  if (!own.BuildFor(dictionaries, stems) || !sets.EnsureMatcher()) return;
+  const bool own_scored = ScoreText(own, text, InitialGroupWeights(), own_scores);
+  const bool full_scored = ScoreText(sets.matcher(), text, InitialGroupWeights(), full_scores);
+  if (own_scored != full_scored || (full_scored && own_scores != full_scores)) std::abort();
+  ScoreText(sets, text, InitialGroupWeights(), own_scores);
 }
 
 }  // namespace

@@ -137,10 +137,10 @@ bool PrepareDirection(const AnalyzeOptions& options, AnalyzerKind kind, Directio
   // loaded with or without --explain.
   DirectionData data;
   if (kind == AnalyzerKind::kAuto && !ReadDirectionData(direction, &data, error)) return false;
-  if (!(kind == AnalyzerKind::kAuto
-            ? run->explainer->LoadKeywordFiles(direction.dir_id, data, error)
-            : run->explainer->LoadWordLists(direction, error))) {
-    return false;
+  if (kind == AnalyzerKind::kAuto) {
+    if (!run->explainer->LoadKeywordFiles(direction.dir_id, data, error)) return false;
+  } else {
+    run->explainer->LoadWordLists(direction);
   }
   return run->first.Open(kind, options.choice.client, direction.dir_id, options.default_template,
                          error);

@@ -49,8 +49,7 @@ TEST(AnalysisConfidenceTest, TheDefaultMinimumFollowsTheChosenSetsWordWeights) {
       {"MED", {}, {}},
   };
   KeywordExplainer explainer;
-  std::string error;
-  ASSERT_TRUE(explainer.LoadWordLists(direction, &error)) << error;
+  explainer.LoadWordLists(direction);
   EXPECT_DOUBLE_EQ(explainer.MeanWordWeight("LAW"), (5 + 5 + 1) / 3.0);
   EXPECT_DOUBLE_EQ(explainer.MeanWordWeight("MUS"), 2.0);
   EXPECT_DOUBLE_EQ(explainer.MeanWordWeight("MED"), 0.0);  // no word list

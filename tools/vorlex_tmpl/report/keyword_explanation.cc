@@ -6,13 +6,12 @@
 #include "engine/keyword_entry.h"
 #include "engine/normalize_text.h"
 #include "engine/score_text.h"
+#include "engine/text_words.h"
 #include "platform/codepage/codepage.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/report/analysis_confidence.h"
 
 namespace {
-
-bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
 double MeanOwnGroupWeight(const KeywordDictionary& dictionary, const GroupWeights& weights) {
   const ByteBuffer& entries = dictionary.entries();
@@ -32,13 +31,10 @@ double MeanOwnGroupWeight(const KeywordDictionary& dictionary, const GroupWeight
 
 }  // namespace
 
-bool KeywordExplainer::Finish(std::string* error) {
+void KeywordExplainer::Finish() {
   mean_word_weights_.clear();
   for (std::size_t i = 0; i < sets_.size(); ++i)
     mean_word_weights_.push_back(MeanOwnGroupWeight(sets_.set(i).dictionary(), group_weights_));
-  if (sets_.EnsureMatcher()) return true;
-  *error = "cannot build the keyword matcher for the explanation (out of memory)";
-  return false;
 }
 
 bool KeywordExplainer::LoadKeywordFiles(std::int32_t dir_id, const DirectionData& data,
@@ -56,10 +52,11 @@ bool KeywordExplainer::LoadKeywordFiles(std::int32_t dir_id, const DirectionData
     }
     sets_.Put(index, std::move(set));
   }
-  return Finish(error);
+  Finish();
+  return true;
 }
 
-bool KeywordExplainer::LoadWordLists(const StoreDirection& direction, std::string* error) {
+void KeywordExplainer::LoadWordLists(const StoreDirection& direction) {
   dir_id_ = direction.dir_id;
   for (const StoreTemplate& item : direction.templates) {
     auto words = item.streams.find(kWordsStreamName);
@@ -72,7 +69,7 @@ bool KeywordExplainer::LoadWordLists(const StoreDirection& direction, std::strin
     set->LoadFromText(words->second);
     sets_.Put(index, std::move(set));
   }
-  return Finish(error);
+  Finish();
 }
 
 std::size_t KeywordExplainer::CountWords(std::string_view ansi_text) const {
@@ -91,20 +88,21 @@ std::vector<ExplainedSet> KeywordExplainer::Explain(std::string_view ansi_text) 
   std::vector<std::int32_t> scores(std::max<std::size_t>(sets_.size(), 1), 0);
   std::vector<std::vector<std::string>> words(sets_.size());
   std::vector<std::set<std::string>> seen(sets_.size());
-  if (!sets_.matcher_valid() || !ScoreText(sets_.matcher(), text, group_weights_, scores))
-    return {};
+  KeywordMatcher text_matcher;
+  const KeywordMatcher* matcher = sets_.MatcherFor(text, &text_matcher);
+  if (matcher == nullptr || !ScoreText(*matcher, text, group_weights_, scores)) return {};
   MatchList list;
   std::size_t position = 0;
-  while (position < text.size() && IsSeparator(text[position])) ++position;
+  while (position < text.size() && IsWordSeparator(text[position])) ++position;
   while (position < text.size()) {
-    if (!sets_.matcher().FindMatches(text.data() + position, text.size() - position, &list)) break;
+    if (!matcher->FindMatches(text.data() + position, text.size() - position, &list)) break;
     for (const KeywordMatch& match : list.matches()) {
       if (match.set_index >= words.size()) continue;
       std::string word = Utf8FromAnsi(text.substr(position, match.length));
       if (seen[match.set_index].insert(word).second) words[match.set_index].push_back(word);
     }
-    while (position < text.size() && !IsSeparator(text[position])) ++position;
-    while (position < text.size() && IsSeparator(text[position])) ++position;
+    while (position < text.size() && !IsWordSeparator(text[position])) ++position;
+    while (position < text.size() && IsWordSeparator(text[position])) ++position;
   }
   std::vector<ExplainedSet> ranked;
   for (std::size_t i = 0; i < sets_.size(); ++i) {

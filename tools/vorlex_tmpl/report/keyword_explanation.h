@@ -32,7 +32,7 @@ class KeywordExplainer {
   bool LoadKeywordFiles(std::int32_t dir_id, const DirectionData& data, std::string* error);
   // The semi-automatic analyzer's sets (as a set of a name tag already
   // loaded is replaced, a later template of the same name wins).
-  bool LoadWordLists(const StoreDirection& direction, std::string* error);
+  void LoadWordLists(const StoreDirection& direction);
 
   // The sets with a weight above 0 for `ansi_text`, highest first (equal
   // weights in set order).
@@ -45,7 +45,7 @@ class KeywordExplainer {
   double MeanWordWeight(std::string_view name_tag) const;
 
  private:
-  bool Finish(std::string* error);
+  void Finish();
 
   std::int32_t dir_id_ = 0;
   KeywordSetList sets_;
