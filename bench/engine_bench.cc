@@ -29,6 +29,7 @@
 #include "engine/keyword_set_list.h"
 #include "engine/normalize_text.h"
 #include "engine/score_text.h"
+#include "engine/text_stems.h"
 #include "platform/codepage/code_page_reference.h"
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/ansi_code_page.h"
@@ -225,6 +226,16 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < sets.size(); ++i) dictionaries.push_back(&sets.set(i).dictionary());
   KeywordMatcher matcher;
   const double build = Seconds([&] { matcher.Build(dictionaries); });
+  // A matcher of only the entries one text of about 5 KB can match, as a
+  // run of one short text builds it instead of the full one.
+  const std::string_view short_text = Pieces(normal, 5000).front();
+  KeywordMatcher own;
+  const double own_build = Seconds(
+      [&] {
+        const TextStems stems(short_text, static_cast<std::size_t>(KeywordMatcher::MaxEndingLengthOf(dictionaries)));
+        own.BuildFor(dictionaries, stems);
+      },
+      5);
 
   // The whole Analyze of the engine object, normalisation and ranking included.
   KeywordEngine engine;
@@ -233,7 +244,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < corpus.sources.size(); ++i) {
     engine.LoadFromString(corpus.sources[i], "set" + std::to_string(i), &index);
   }
-  engine.Analyze("warm up: builds the matcher");
+  engine.Analyze(corpus.text);  // warm up: a long text builds the full matcher
 
   // The baselines, each scoring the whole text once as a check.
   const GroupWeights weights = InitialGroupWeights();
@@ -341,6 +352,9 @@ int main(int argc, char** argv) {
               file_bytes / kMB / load, sets.size(), file_bytes / kMB, load * 1e3,
               all_loaded ? "" : ", REFUSED");
   std::printf("  matcher build        %8.1f ms     (%zu slots)\n", build * 1e3, matcher.table_size());
+  std::printf("  one text's matcher   %8.2f ms     (%zu of %zu entries, a text of %zu bytes; the full build "
+              "costs %.0f of them)\n",
+              own_build * 1e3, own.entry_count(), matcher.entry_count(), short_text.size(), build / own_build);
   std::printf("  resident per set     %8.1f KB     (growth of resident memory in a fresh process that "
               "loads the %zu files and builds the matcher, divided by %zu%s)\n",
               resident / 1024.0 / sets.size(), sets.size(), sets.size(), resident == 0 ? ", FAILED" : "");

@@ -1,21 +1,16 @@
 #include "engine/file_bytes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <new>
 #include <string>
 
+#include "platform/fs/atomic_file.h"
+#include "platform/fs/file_descriptor.h"
 #include "platform/fs/host_path.h"
-
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-}  // namespace
 
 bool IsExistingFile(std::string_view path) {
   struct stat info {};
@@ -27,21 +22,26 @@ FileReadStatus ReadFileBytes(std::string_view path, ByteBuffer* bytes) {
   const std::string host = HostPath(path);
   struct stat info {};
   if (::stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadStatus::kNotAFile;
-  File file(std::fopen(host.c_str(), "rb"));
-  if (!file) return FileReadStatus::kCannotOpen;
+  const FileDescriptor file(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return FileReadStatus::kCannotOpen;
   try {
-    bytes->reserve(static_cast<std::size_t>(info.st_size));
-    std::uint8_t chunk[65536];
+    // Straight into the buffer, sized by the file; a file that grows
+    // meanwhile is read to its end.
+    std::size_t size = 0;
+    bytes->resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
-      const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-      bytes->insert(bytes->end(), chunk, chunk + got);
-      if (got < sizeof chunk) break;
+      if (size == bytes->size()) bytes->resize(size * 2);
+      const ssize_t got = ::read(file.get(), bytes->data() + size, bytes->size() - size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        bytes->clear();
+        return FileReadStatus::kReadFailed;
+      }
+      if (got == 0) break;
+      size += static_cast<std::size_t>(got);
     }
+    bytes->resize(size);
   } catch (const std::bad_alloc&) {
-    bytes->clear();
-    return FileReadStatus::kReadFailed;
-  }
-  if (std::ferror(file.get())) {
     bytes->clear();
     return FileReadStatus::kReadFailed;
   }
@@ -49,11 +49,7 @@ FileReadStatus ReadFileBytes(std::string_view path, ByteBuffer* bytes) {
 }
 
 bool WriteFileBytes(std::string_view path, const ByteBuffer& bytes) {
-  const std::string host = HostPath(path);
-  File file(std::fopen(host.c_str(), "wb"));
-  if (!file) return false;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    return false;
-  }
-  return std::fclose(file.release()) == 0;
+  return WriteFileAtomically(HostPath(path),
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+      .ok;
 }

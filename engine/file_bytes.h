@@ -13,5 +13,6 @@ bool IsExistingFile(std::string_view path);
 // Reads the whole file into *bytes.
 FileReadStatus ReadFileBytes(std::string_view path, ByteBuffer* bytes);
 
-// Creates or replaces the file with `bytes`; false on any failure.
+// Creates or replaces the file with `bytes`, atomically (atomic_file.h);
+// false on any failure, the old file then as it was.
 bool WriteFileBytes(std::string_view path, const ByteBuffer& bytes);

@@ -75,25 +75,6 @@ bool KeywordDictionary::AddEntry(std::string_view stem, std::uint16_t block_id,
   return true;
 }
 
-const std::uint8_t* KeywordDictionary::FirstEntry() const {
-  return entries_.empty() ? nullptr : entries_.data();
-}
-
-const std::uint8_t* KeywordDictionary::NextEntry(const std::uint8_t* entry) const {
-  const std::size_t offset = static_cast<std::size_t>(entry - entries_.data());
-  const std::size_t length = EntryRecordLength(entry);
-  // A zero length cannot occur in checked records; it must not loop.
-  if (length == 0 || length >= entries_.size() - offset) return nullptr;
-  const std::uint8_t* next = entry + length;
-  return entries_.size() - (offset + length) >= kEntryFixedSize ? next : nullptr;
-}
-
-bool KeywordDictionary::ContainsEntry(const std::uint8_t* entry) const {
-  const auto address = reinterpret_cast<std::uintptr_t>(entry);
-  const auto begin = reinterpret_cast<std::uintptr_t>(entries_.data());
-  return !entries_.empty() && address >= begin && address - begin < entries_.size();
-}
-
 void KeywordDictionary::Assign(ByteBuffer entries, std::int32_t entry_count,
                                std::vector<std::uint32_t> block_offsets, ByteBuffer block_data,
                                std::int32_t max_ending_length) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/byte_coding.h"
+#include "engine/keyword_entry.h"
 
 // Ending block ids run from 1 to this; 0 means "no ending".
 constexpr std::uint32_t kMaxEndingBlocks = 65535;
@@ -62,10 +63,20 @@ class KeywordDictionary {
   bool AddEntry(std::string_view stem, std::uint16_t block_id, const std::int16_t* own_group,
                 std::span<const std::uint8_t> tail_index);
   // Entry walk; null at the end. REQUIRES: the records tile the buffer.
-  const std::uint8_t* FirstEntry() const;
-  const std::uint8_t* NextEntry(const std::uint8_t* entry) const;
+  const std::uint8_t* FirstEntry() const { return entries_.empty() ? nullptr : entries_.data(); }
+  const std::uint8_t* NextEntry(const std::uint8_t* entry) const {
+    const std::size_t offset = static_cast<std::size_t>(entry - entries_.data());
+    const std::size_t length = EntryRecordLength(entry);
+    // A zero length cannot occur in checked records; it must not loop.
+    if (length == 0 || length >= entries_.size() - offset) return nullptr;
+    return entries_.size() - (offset + length) >= kEntryFixedSize ? entry + length : nullptr;
+  }
   // Whether `entry` starts inside this dictionary's entries.
-  bool ContainsEntry(const std::uint8_t* entry) const;
+  bool ContainsEntry(const std::uint8_t* entry) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(entry);
+    const auto begin = reinterpret_cast<std::uintptr_t>(entries_.data());
+    return !entries_.empty() && address >= begin && address - begin < entries_.size();
+  }
 
   // Takes over checked content (the compiled file reader's).
   void Assign(ByteBuffer entries, std::int32_t entry_count, std::vector<std::uint32_t> block_offsets,

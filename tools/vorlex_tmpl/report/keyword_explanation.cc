@@ -32,9 +32,8 @@ double MeanOwnGroupWeight(const KeywordDictionary& dictionary, const GroupWeight
 }  // namespace
 
 void KeywordExplainer::Finish() {
-  mean_word_weights_.clear();
-  for (std::size_t i = 0; i < sets_.size(); ++i)
-    mean_word_weights_.push_back(MeanOwnGroupWeight(sets_.set(i).dictionary(), group_weights_));
+  // Each set's mean is worked out when first asked for: a run names few.
+  mean_word_weights_ = std::vector<MeanWeight>(sets_.size());
 }
 
 bool KeywordExplainer::LoadKeywordFiles(std::int32_t dir_id, const DirectionData& data,
@@ -78,9 +77,12 @@ std::size_t KeywordExplainer::CountWords(std::string_view ansi_text) const {
 
 double KeywordExplainer::MeanWordWeight(std::string_view name_tag) const {
   const std::ptrdiff_t index = sets_.Find(AnsiFromUtf8(name_tag));
-  return index >= 0 && static_cast<std::size_t>(index) < mean_word_weights_.size()
-             ? mean_word_weights_[static_cast<std::size_t>(index)]
-             : 0.0;
+  if (index < 0 || static_cast<std::size_t>(index) >= mean_word_weights_.size()) return 0.0;
+  MeanWeight& mean = mean_word_weights_[static_cast<std::size_t>(index)];
+  std::call_once(mean.once, [&] {
+    mean.value = MeanOwnGroupWeight(sets_.set(static_cast<std::size_t>(index)).dictionary(), group_weights_);
+  });
+  return mean.value;
 }
 
 std::vector<ExplainedSet> KeywordExplainer::Explain(std::string_view ansi_text) const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,11 @@ class KeywordExplainer {
 
   std::int32_t dir_id_ = 0;
   KeywordSetList sets_;
-  std::vector<double> mean_word_weights_;  // by set index, filled by Finish
+  // By set index: each worked out once, by the first thread that asks.
+  struct MeanWeight {
+    std::once_flag once;
+    double value = 0;
+  };
+  mutable std::vector<MeanWeight> mean_word_weights_;
   GroupWeights group_weights_ = InitialGroupWeights();
 };
