@@ -42,6 +42,7 @@ TextStems::TextStems(std::string_view text, std::size_t max_ending_length)
 
 void TextStems::Add(std::int32_t hash) {
   const auto key = static_cast<std::uint32_t>(hash);
+  seen_[SeenBit(key) / 64] |= std::uint64_t{1} << (SeenBit(key) % 64);
   if (key == kFree) {
     size_ += !has_free_value_;
     has_free_value_ = true;
