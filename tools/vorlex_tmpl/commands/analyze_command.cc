@@ -173,9 +173,11 @@ int RunAnalyze(const AnalyzeOptions& options) {
     return kExitNoResult;
   }
 
+  const AnalyzerKind kind = options.choice.Kind();
+  // Only the semi-automatic analyzer's explanation reads the word lists.
   StoreContent store;
   const StoreDirection* fixed = nullptr;
-  if (!ReadInstalledStore(&store, &error) ||
+  if (!ReadInstalledStoreFor(options.choice.dir, kind == AnalyzerKind::kSemi, &store, &error) ||
       (options.choice.dir &&
        (fixed = ChooseDirection(store, options.choice.dir, &error)) == nullptr) ||
       (!fixed && store.directions.empty() && !ChooseDirection(store, std::nullopt, &error))) {
@@ -184,14 +186,22 @@ int RunAnalyze(const AnalyzeOptions& options) {
   }
   const std::vector<RoutedInput> routes =
       RouteInputs(store, fixed, inputs, options.ansi ? nullptr : &options.document, options.jobs);
-  const AnalyzerKind kind = options.choice.Kind();
   std::vector<DirectionRun> runs;
   for (auto& [direction, positions] : GroupByDirection(routes)) {
     DirectionRun& run = runs.emplace_back();
     run.direction = direction;
     run.inputs = std::move(positions);
-    if (!DefaultIsATemplate(options, *direction)) return kExitUsage;
-    if (!PrepareDirection(options, kind, &run, &error)) {
+    const bool usable = DefaultIsATemplate(options, *direction);
+    if (!usable || !PrepareDirection(options, kind, &run, &error)) {
+      // The store was read only in part: damage elsewhere in it (which the
+      // analyzers' own read refuses) is told first, as by the whole read.
+      StoreContent whole;
+      std::string store_error;
+      if (!ReadInstalledStore(&whole, &store_error)) {
+        PrintError(store_error);
+        return kExitInstallationError;
+      }
+      if (!usable) return kExitUsage;
       PrintError(error);
       return kExitInstallationError;
     }
