@@ -106,16 +106,16 @@ struct DirectionRun {
 };
 
 // --default names a template of the direction, or the analyzer would
-// report a name the store does not know.
-bool DefaultIsATemplate(const AnalyzeOptions& options, const StoreDirection& direction) {
+// report a name the store does not know; false with *error saying so.
+bool DefaultIsATemplate(const AnalyzeOptions& options, const StoreDirection& direction,
+                        std::string* error) {
   if (options.default_template.empty() ||
       std::any_of(direction.templates.begin(), direction.templates.end(),
                   [&](const StoreTemplate& item) { return item.name == options.default_template; }))
     return true;
-  PrintError("analyze: --default " + options.default_template + " is no template of direction " +
-             std::to_string(direction.dir_id) + " (" + direction.folder +
-             "); `vorlex-tmpl templates --dir " + std::to_string(direction.dir_id) +
-             "` lists them");
+  *error = "analyze: --default " + options.default_template + " is no template of direction " +
+           std::to_string(direction.dir_id) + " (" + direction.folder +
+           "); `vorlex-tmpl templates --dir " + std::to_string(direction.dir_id) + "` lists them";
   return false;
 }
 
@@ -191,19 +191,20 @@ int RunAnalyze(const AnalyzeOptions& options) {
     DirectionRun& run = runs.emplace_back();
     run.direction = direction;
     run.inputs = std::move(positions);
-    const bool usable = DefaultIsATemplate(options, *direction);
+    std::string usage_error;
+    const bool usable = DefaultIsATemplate(options, *direction, &usage_error);
     if (!usable || !PrepareDirection(options, kind, &run, &error)) {
       // The store was read only in part: damage elsewhere in it (which the
-      // analyzers' own read refuses) is told first, as by the whole read.
+      // analyzers' own read refuses) is told instead, as the whole read
+      // told it before anything else.
       StoreContent whole;
       std::string store_error;
       if (!ReadInstalledStore(&whole, &store_error)) {
         PrintError(store_error);
         return kExitInstallationError;
       }
-      if (!usable) return kExitUsage;
-      PrintError(error);
-      return kExitInstallationError;
+      PrintError(usable ? error : usage_error);
+      return usable ? kExitInstallationError : kExitUsage;
     }
   }
 
