@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kMmapThreshold = 32 << 20;  // the largest the allocator accepts
-constexpr int kTrimThreshold = 64 << 20;
+constexpr int kMmapThreshold = 4 << 20;
+constexpr int kTrimThreshold = 8 << 20;
 
 }  // namespace
 
