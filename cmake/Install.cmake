@@ -23,7 +23,8 @@
 # names components.list holds, so their names stay "libNAME.so".
 #
 # Programs find the libraries through RPATH $ORIGIN/../lib, libraries each other through
-# $ORIGIN, so the tree works wherever it is put. Included once, at the end of the top
+# $ORIGIN, so the tree works wherever it is put; the program has that RPATH in the build
+# tree as well. Included once, at the end of the top
 # CMakeLists.txt, after every target exists. Test-only libraries are never installed.
 include(CMakePackageConfigHelpers)
 
@@ -69,7 +70,13 @@ if(vorlex_help_files)
 endif()
 
 if(TARGET vorlex-tmpl)
-  set_target_properties(vorlex-tmpl PROPERTIES INSTALL_RPATH "$ORIGIN/../${VORLEX_INSTALL_LIBDIR}")
+  # The program has the installed RPATH in the build tree too (bin/ and lib/
+  # lie side by side there as well): a build-tree RPATH that install
+  # rewrites ends in an empty entry, which has the loader look for every
+  # system library in the current folder first.
+  set_target_properties(vorlex-tmpl PROPERTIES
+    INSTALL_RPATH "$ORIGIN/../${VORLEX_INSTALL_LIBDIR}"
+    BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS vorlex-tmpl RUNTIME DESTINATION ${VORLEX_INSTALL_BINDIR})
 endif()
 

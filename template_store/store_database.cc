@@ -27,9 +27,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/fs/atomic_file.h"
 #include "platform/fs/installation.h"
@@ -123,15 +126,17 @@ bool FitsDirId(sqlite3_int64 value) {
          value <= std::numeric_limits<std::int32_t>::max();
 }
 
-StoreStatus CheckFormat(sqlite3* db) {
-  {
-    Statement check(db, "PRAGMA quick_check");
-    if (check.code() != SQLITE_OK) return StatusOfCode(check.code());
-    const int code = check.Step();
-    if (code != SQLITE_ROW) return StatusOfCode(code);
-    const std::string verdict = check.Bytes(0);
-    if (verdict != "ok") return StoreStatus::kDamaged;
-  }
+// SQLite's quick integrity check over every page of the file.
+StoreStatus QuickCheck(sqlite3* db) {
+  Statement check(db, "PRAGMA quick_check");
+  if (check.code() != SQLITE_OK) return StatusOfCode(check.code());
+  const int code = check.Step();
+  if (code != SQLITE_ROW) return StatusOfCode(code);
+  return check.Bytes(0) == "ok" ? StoreStatus::kOk : StoreStatus::kDamaged;
+}
+
+// store_format holds exactly one row, kFormatVersion.
+StoreStatus CheckVersion(sqlite3* db) {
   Statement format(db, "SELECT version FROM store_format");
   if (format.code() != SQLITE_OK) return StatusOfCode(format.code());
   int rows = 0;
@@ -144,13 +149,50 @@ StoreStatus CheckFormat(sqlite3* db) {
   return rows == 1 ? StoreStatus::kOk : StoreStatus::kDamaged;
 }
 
+StoreStatus CheckFormat(sqlite3* db) {
+  const StoreStatus status = QuickCheck(db);
+  return status == StoreStatus::kOk ? CheckVersion(db) : status;
+}
+
 using TemplateKey = std::pair<std::int32_t, sqlite3_int64>;  // (dir_id, position)
 
-// Reads and checks everything; `content` is written only on success.
-StoreStatus ReadAll(sqlite3* db, StoreContent* content) {
-  StoreStatus status = CheckFormat(db);
-  if (status != StoreStatus::kOk) return status;
+// The rows ReadRows takes: every direction, and the templates (with their
+// dictionaries and, when `streams`, their streams) of the directions
+// `wants` accepts; null `wants` accepts every direction.
+struct RowScope {
+  const std::function<bool(const StoreDirection&)>* wants = nullptr;
+  bool streams = true;
+};
 
+// Runs `take` on each row of `select` in the `order` given: once over the
+// whole table when every direction is wanted, else once per wanted
+// direction (in the order of `wanted`) with its DirID as the filter. The
+// first status that is not kOk ends the walk.
+template <class Take>
+StoreStatus ForEachRow(sqlite3* db, const RowScope& scope,
+                       const std::vector<std::int32_t>& wanted, const std::string& select,
+                       const std::string& order, Take take) {
+  const bool whole = scope.wants == nullptr;
+  Statement rows(db, (select + (whole ? "" : " WHERE dir_id = ?1") + order).c_str());
+  if (rows.code() != SQLITE_OK) return StatusOfCode(rows.code());
+  for (std::size_t i = 0; i < (whole ? 1 : wanted.size()); ++i) {
+    if (!whole) {
+      sqlite3_reset(rows.get());
+      sqlite3_bind_int64(rows.get(), 1, wanted[i]);
+    }
+    int code;
+    while ((code = rows.Step()) == SQLITE_ROW) {
+      const StoreStatus status = take(rows);
+      if (status != StoreStatus::kOk) return status;
+    }
+    if (code != SQLITE_DONE) return StatusOfCode(code);
+  }
+  return StoreStatus::kOk;
+}
+
+// Reads and checks the rows `scope` names (the format is checked by the
+// caller); `content` is written only on success.
+StoreStatus ReadRows(sqlite3* db, const RowScope& scope, StoreContent* content) {
   StoreContent read;
   std::map<std::int32_t, std::size_t> direction_index;
   std::map<TemplateKey, StoreTemplate*> templates;
@@ -176,65 +218,73 @@ StoreStatus ReadAll(sqlite3* db, StoreContent* content) {
     }
     if (code != SQLITE_DONE) return StatusOfCode(code);
   }
-  {
-    Statement rows(db, "SELECT dir_id, position, name FROM templates ORDER BY dir_id, position");
-    if (rows.code() != SQLITE_OK) return StatusOfCode(rows.code());
-    while ((code = rows.Step()) == SQLITE_ROW) {
-      if (!rows.IsInteger(0) || !rows.IsInteger(1) || !rows.IsText(2) ||
-          !FitsDirId(rows.Integer(0))) {
-        return StoreStatus::kDamaged;
-      }
-      const auto dir_id = static_cast<std::int32_t>(rows.Integer(0));
-      const auto found = direction_index.find(dir_id);
-      if (found == direction_index.end()) return StoreStatus::kDamaged;
-      std::vector<StoreTemplate>& list = read.directions[found->second].templates;
-      if (list.size() >= kMaxStoreListSize) return StoreStatus::kDamaged;
-      places.push_back({{dir_id, rows.Integer(1)}, {found->second, list.size()}});
-      list.push_back(StoreTemplate{rows.Bytes(2), {}, {}});
+  std::vector<std::int32_t> wanted;  // in store order
+  if (scope.wants != nullptr) {
+    for (const StoreDirection& direction : read.directions) {
+      if ((*scope.wants)(direction)) wanted.push_back(direction.dir_id);
     }
-    if (code != SQLITE_DONE) return StatusOfCode(code);
   }
+  StoreStatus status = ForEachRow(
+      db, scope, wanted, "SELECT dir_id, position, name FROM templates",
+      " ORDER BY dir_id, position", [&](const Statement& rows) {
+        if (!rows.IsInteger(0) || !rows.IsInteger(1) || !rows.IsText(2) ||
+            !FitsDirId(rows.Integer(0))) {
+          return StoreStatus::kDamaged;
+        }
+        const auto dir_id = static_cast<std::int32_t>(rows.Integer(0));
+        const auto found = direction_index.find(dir_id);
+        if (found == direction_index.end()) return StoreStatus::kDamaged;
+        std::vector<StoreTemplate>& list = read.directions[found->second].templates;
+        if (list.size() >= kMaxStoreListSize) return StoreStatus::kDamaged;
+        places.push_back({{dir_id, rows.Integer(1)}, {found->second, list.size()}});
+        list.push_back(StoreTemplate{rows.Bytes(2), {}, {}});
+        return StoreStatus::kOk;
+      });
+  if (status != StoreStatus::kOk) return status;
   // Pointers into the template lists are taken once the lists are complete.
   for (const auto& [key, place] : places) {
     templates[key] = &read.directions[place.first].templates[place.second];
   }
-  {
-    Statement rows(db,
-                   "SELECT dir_id, template_position, position, name FROM dictionaries"
-                   " ORDER BY dir_id, template_position, position");
-    if (rows.code() != SQLITE_OK) return StatusOfCode(rows.code());
-    while ((code = rows.Step()) == SQLITE_ROW) {
-      if (!rows.IsInteger(0) || !rows.IsInteger(1) || !rows.IsInteger(2) || !rows.IsText(3) ||
-          !FitsDirId(rows.Integer(0))) {
-        return StoreStatus::kDamaged;
-      }
-      const auto found =
-          templates.find({static_cast<std::int32_t>(rows.Integer(0)), rows.Integer(1)});
-      if (found == templates.end()) return StoreStatus::kDamaged;
-      std::vector<std::string>& list = found->second->dictionaries;
-      if (list.size() >= kMaxStoreListSize) return StoreStatus::kDamaged;
-      list.push_back(rows.Bytes(3));
-    }
-    if (code != SQLITE_DONE) return StatusOfCode(code);
-  }
-  {
-    Statement rows(db, "SELECT dir_id, template_position, name, content FROM streams");
-    if (rows.code() != SQLITE_OK) return StatusOfCode(rows.code());
-    while ((code = rows.Step()) == SQLITE_ROW) {
-      if (!rows.IsInteger(0) || !rows.IsInteger(1) || !rows.IsText(2) || !rows.IsBlob(3) ||
-          !FitsDirId(rows.Integer(0)) ||
-          static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 3)) > kMaxStreamBytes) {
-        return StoreStatus::kDamaged;
-      }
-      const auto found =
-          templates.find({static_cast<std::int32_t>(rows.Integer(0)), rows.Integer(1)});
-      if (found == templates.end()) return StoreStatus::kDamaged;
-      found->second->streams[rows.Bytes(2)] = rows.Bytes(3);
-    }
-    if (code != SQLITE_DONE) return StatusOfCode(code);
+  status = ForEachRow(db, scope, wanted,
+                      "SELECT dir_id, template_position, position, name FROM dictionaries",
+                      " ORDER BY dir_id, template_position, position", [&](const Statement& rows) {
+                        if (!rows.IsInteger(0) || !rows.IsInteger(1) || !rows.IsInteger(2) ||
+                            !rows.IsText(3) || !FitsDirId(rows.Integer(0))) {
+                          return StoreStatus::kDamaged;
+                        }
+                        const auto found = templates.find(
+                            {static_cast<std::int32_t>(rows.Integer(0)), rows.Integer(1)});
+                        if (found == templates.end()) return StoreStatus::kDamaged;
+                        std::vector<std::string>& list = found->second->dictionaries;
+                        if (list.size() >= kMaxStoreListSize) return StoreStatus::kDamaged;
+                        list.push_back(rows.Bytes(3));
+                        return StoreStatus::kOk;
+                      });
+  if (status != StoreStatus::kOk) return status;
+  if (scope.streams) {
+    status = ForEachRow(
+        db, scope, wanted, "SELECT dir_id, template_position, name, content FROM streams", "", [&](const Statement& rows) {
+          if (!rows.IsInteger(0) || !rows.IsInteger(1) || !rows.IsText(2) || !rows.IsBlob(3) ||
+              !FitsDirId(rows.Integer(0)) ||
+              static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 3)) > kMaxStreamBytes) {
+            return StoreStatus::kDamaged;
+          }
+          const auto found =
+              templates.find({static_cast<std::int32_t>(rows.Integer(0)), rows.Integer(1)});
+          if (found == templates.end()) return StoreStatus::kDamaged;
+          found->second->streams[rows.Bytes(2)] = rows.Bytes(3);
+          return StoreStatus::kOk;
+        });
+    if (status != StoreStatus::kOk) return status;
   }
   *content = std::move(read);
   return StoreStatus::kOk;
+}
+
+// Reads and checks everything; `content` is written only on success.
+StoreStatus ReadAll(sqlite3* db, StoreContent* content) {
+  const StoreStatus status = CheckFormat(db);
+  return status == StoreStatus::kOk ? ReadRows(db, RowScope{}, content) : status;
 }
 
 bool BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
@@ -368,7 +418,12 @@ bool HasHotJournal(sqlite3* db, const std::string& path) {
 
 std::string TemplateStorePath() { return InstallationFolder() + "/templates.db"; }
 
-StoreStatus ReadStoreContent(const std::string& path, StoreContent* content) {
+namespace {
+
+// Runs `read` on the store at `path` in one snapshot (see ReadStoreContent
+// for the missing file and an interrupted write).
+template <class Read>
+StoreStatus ReadSnapshot(const std::string& path, StoreContent* content, Read read) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     if (error) return StoreStatus::kIoError;
@@ -382,12 +437,30 @@ StoreStatus ReadStoreContent(const std::string& path, StoreContent* content) {
   }
   const int code = db.Exec("BEGIN");  // one consistent snapshot
   if (code != SQLITE_OK) return StatusOfCode(code);
-  StoreStatus status = ReadAll(db.get(), content);
+  StoreStatus status = read(db.get(), content);
   if (status != StoreStatus::kOk && !writable && HasHotJournal(db.get(), path)) {
     status = StoreStatus::kInterrupted;
   }
   db.Exec("ROLLBACK");
   return status;
+}
+
+}  // namespace
+
+StoreStatus ReadStoreContent(const std::string& path, StoreContent* content) {
+  return ReadSnapshot(path, content, ReadAll);
+}
+
+StoreStatus ReadStorePart(const std::string& path, const StorePart& part,
+                          StoreContent* content) {
+  return ReadSnapshot(path, content, [&part](sqlite3* db, StoreContent* read) {
+    const StoreStatus status = CheckVersion(db);
+    if (status != StoreStatus::kOk) return status;
+    RowScope scope;
+    scope.wants = part.wants_templates ? &part.wants_templates : nullptr;
+    scope.streams = part.streams;
+    return ReadRows(db, scope, read);
+  });
 }
 
 StoreStatus RecoverStore(const std::string& path) {

@@ -7,6 +7,7 @@
 // it with kDamaged and never writes to it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,23 @@ std::string TemplateStorePath();
 // rolls back what an interrupted writer left (its hot journal) before
 // reading; when it may not, such a store gives kInterrupted.
 StoreStatus ReadStoreContent(const std::string& path, StoreContent* content);
+
+// What a reader of part of the store needs (ReadStorePart).
+struct StorePart {
+  // The directions whose templates are read; empty: every direction's.
+  std::function<bool(const StoreDirection&)> wants_templates;
+  bool streams = true;  // the templates' streams too
+};
+
+// Every direction (DirID, name, folder, in store order) and, for those
+// `part` wants, the templates with their dictionaries and, when
+// part.streams, their streams; the other directions come without
+// templates. For a reader that needs little of a large store: it checks the
+// format version and the schema's rules on the rows it reads, and SQLite
+// finds damage on the pages it reads, but unlike ReadStoreContent it does
+// not check the integrity of the whole file. The missing file and an
+// interrupted write are handled as by ReadStoreContent.
+StoreStatus ReadStorePart(const std::string& path, const StorePart& part, StoreContent* content);
 
 // Rolls back an interrupted write (needs write access to the file and its
 // folder) and checks the result: kOk (also for a missing file or one with

@@ -217,6 +217,12 @@ TEST_F(StoreDatabaseTest, ReadersRollBackAnInterruptedWrite) {
   EXPECT_EQ(ReadStoreContent(path, &read), StoreStatus::kOk);
   EXPECT_EQ(read, written);
   EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+
+  InterruptAWrite(path);  // the part's read rolls it back the same way
+  ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+  EXPECT_EQ(ReadStorePart(path, StorePart{}, &read), StoreStatus::kOk);
+  EXPECT_EQ(read, written);
+  EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
 }
 
 TEST_F(StoreDatabaseTest, AReadOnlyStoreWithAnInterruptedWriteAsksForRecovery) {
@@ -229,6 +235,7 @@ TEST_F(StoreDatabaseTest, AReadOnlyStoreWithAnInterruptedWriteAsksForRecovery) {
 
   StoreContent read;
   EXPECT_EQ(ReadStoreContent(path, &read), StoreStatus::kInterrupted);
+  EXPECT_EQ(ReadStorePart(path, StorePart{}, &read), StoreStatus::kInterrupted);
   EXPECT_STREQ(StoreStatusText(StoreStatus::kInterrupted),
                "interrupted write: run `vorlex-tmpl store recover`");
   EXPECT_EQ(RecoverStore(path), StoreStatus::kInterrupted);  // may not write either

@@ -2,6 +2,7 @@
 // runs them against an installation made by install --demo.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -319,6 +320,54 @@ TEST_F(CliAnalyzeTest, AStoreWithoutTemplatesOrDirectionsSaysWhatToDo) {
   RunResult analyzed = RunVorlexTmpl("analyze " + Sample("en-ru", "law.txt"));
   EXPECT_EQ(analyzed.exit_code, 3) << analyzed.output;
   EXPECT_NE(analyzed.output.find("holds no directions"), std::string::npos) << analyzed.output;
+}
+
+// analyze reads only the rows of the store it uses; damage anywhere in the
+// store, which the analyzers' own read refuses, still gets the store's
+// message and advice, with either analyzer.
+TEST_F(CliAnalyzeTest, ADamagedStoreGetsTheStoresMessageWhereverTheDamageIs) {
+  const std::string store = installation_.Path("templates.db");
+  const std::string good = ReadFileBytes(store);
+  struct Case {
+    const char* what;
+    const char* sql;  // null: the file is replaced by text
+  };
+  const Case cases[] = {
+      {"text, not a database", nullptr},
+      {"a stream of the other direction that is text",
+       "UPDATE streams SET content = 'abc' WHERE dir_id = 2"},
+      {"a template of no direction", "INSERT INTO templates VALUES(555, 0, 'X')"},
+      {"a dictionary of no template in the analysed direction",
+       "INSERT INTO dictionaries VALUES(1, 999, 0, 'X')"},
+      {"another format version", "UPDATE store_format SET version = 2"},
+  };
+  for (const Case& c : cases) {
+    for (const char* kind : {"auto", "semi"}) {
+      SCOPED_TRACE(std::string(c.what) + ", --kind " + kind);
+      if (c.sql == nullptr) {
+        WriteFileBytes(store, "directions: en-ru\n");
+      } else {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+      }
+      RunResult result = RunVorlexTmpl("analyze --kind " + std::string(kind) + " --dir 1 " +
+                                       Sample("en-ru", "law.txt"));
+      EXPECT_EQ(result.exit_code, 3) << result.output;
+      EXPECT_NE(result.output.find("cannot read the template store " + store +
+                                   ": the template store's database is damaged"),
+                std::string::npos)
+          << result.output;
+      EXPECT_NE(result.output.find("install --demo --force` moves it aside"), std::string::npos)
+          << result.output;
+      WriteFileBytes(store, good);
+      ASSERT_EQ(RunVorlexTmpl("analyze --kind " + std::string(kind) + " --dir 1 " +
+                              Sample("en-ru", "law.txt"))
+                    .exit_code,
+                0);
+    }
+  }
 }
 
 TEST_F(CliAnalyzeTest, DamagedDataGetsAMessageNamingTheFile) {

@@ -17,12 +17,17 @@ namespace {
 
 const std::string kSample = std::string(CLI_DEMO_FIXTURE) + "/en-ru/samples/law.txt";
 
-// PREFIX/bin/vorlex-tmpl and PREFIX/lib/<every listed component library>.
+// PREFIX/bin/vorlex-tmpl, PREFIX/lib/<the libraries it links> and
+// PREFIX/lib/<every listed component library>.
 void LayOutPrefix(const fs::path& prefix) {
   const fs::path built_lib = fs::path(VORLEX_TMPL_PATH).parent_path().parent_path() / "lib";
   fs::create_directories(prefix / "bin");
   fs::create_directories(prefix / "lib");
   fs::copy_file(VORLEX_TMPL_PATH, prefix / "bin" / "vorlex-tmpl");
+  // The program finds them beside it, through RPATH $ORIGIN/../lib.
+  for (const char* linked : {"libvxplatform.so.5", "libidiomkit.so.5"}) {
+    fs::copy_file(fs::canonical(built_lib / linked), prefix / "lib" / linked);
+  }
   fs::copy_file(built_lib / "components.list", prefix / "lib" / "components.list");
   std::ifstream list(built_lib / "components.list");
   for (std::string name; std::getline(list, name);) {

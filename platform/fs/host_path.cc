@@ -72,11 +72,26 @@ std::string HostPath(std::string_view windows_path) {
     result = "/";
   }
   const bool trailing_separator = !rest.empty() && IsSeparator(rest.back());
+  const std::vector<std::string_view> components = SplitComponents(rest);
+  const auto finish = [trailing_separator](std::string* path) {
+    if (!path->empty() && *path != "/" && !trailing_separator) path->pop_back();
+  };
+
+  // A path that exists as written needs no walk: the kernel found every
+  // component with the exact spelling, so each of the walk's checks below
+  // (a lstat of a prefix of this same path) would succeed and keep it.
+  std::string exact = result;
+  for (std::string_view component : components) {
+    exact += Utf8FromAnsi(component);
+    exact += '/';
+  }
+  finish(&exact);
+  if (!exact.empty() && Exists(exact)) return exact;
 
   // Once a component is missing, nothing below it can exist: the rest is
   // taken as written.
   bool looking_up = true;
-  for (std::string_view component : SplitComponents(rest)) {
+  for (std::string_view component : components) {
     std::string name = Utf8FromAnsi(component);
     if (looking_up && component != "." && component != "..") {
       const std::string exact = result + name;
@@ -92,6 +107,6 @@ std::string HostPath(std::string_view windows_path) {
     result += name;
     result += '/';
   }
-  if (!result.empty() && result != "/" && !trailing_separator) result.pop_back();
+  finish(&result);
   return result;
 }

@@ -45,9 +45,13 @@ Hive::Hive(std::string path, const struct stat& info, bool read_only, sqlite3* d
       device_(info.st_dev),
       inode_(info.st_ino),
       read_only_(read_only),
-      db_(db) {}
+      db_(db),
+      statements_(std::make_unique<StatementCache>(db)) {}
 
-Hive::~Hive() { sqlite3_close(db_); }
+Hive::~Hive() {
+  statements_.reset();
+  sqlite3_close(db_);
+}
 
 LONG Hive::Open(const std::string& path, const struct stat& info, bool read_only,
                 std::shared_ptr<Hive>* hive) {
@@ -111,28 +115,27 @@ LONG Hive::Write(const std::function<LONG(sqlite3*)>& body) {
 LONG Hive::Run(const char* begin, bool writing, const std::function<LONG(sqlite3*)>& body) {
   if (ThreadRegistryTransaction().depth > 0) return RunJoined(writing, body);
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const int begun = sqlite3_exec(db_, begin, nullptr, nullptr, nullptr);
+  StatementCache::InUse cached(statements_.get());
+  const int begun = statements_->Exec(begin);
   if (begun != SQLITE_OK) return ErrorFromSqlite(begun, writing);
   LONG result = body(db_);
   if (result == ERROR_SUCCESS) {
-    const int committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const int committed = statements_->Exec("COMMIT");
     if (committed != SQLITE_OK) result = ErrorFromSqlite(committed, writing);
   }
-  if (result != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
+  if (result != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) statements_->Exec("ROLLBACK");
   return result;
 }
 
 LONG Hive::RunJoined(bool writing, const std::function<LONG(sqlite3*)>& body) {
   RegistryTransactionState& transaction = ThreadRegistryTransaction();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  StatementCache::InUse cached(statements_.get());
   if (!joined_) {
     // A hive this process may not write joins for reading only, so that
     // the transaction never has to upgrade a read lock (which SQLite
     // refuses at once, without waiting, when another process writes).
-    const int begun =
-        sqlite3_exec(db_, read_only_ ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const int begun = statements_->Exec(read_only_ ? "BEGIN" : "BEGIN IMMEDIATE");
     if (begun != SQLITE_OK) return transaction.Fail(ErrorFromSqlite(begun, writing));
     mutex_.lock();  // held until EndJoinedTransaction
     joined_ = true;
@@ -140,13 +143,13 @@ LONG Hive::RunJoined(bool writing, const std::function<LONG(sqlite3*)>& body) {
   }
   if (sqlite3_get_autocommit(db_)) return transaction.Fail(ERROR_CANTWRITE);  // rolled back by SQLite
   if (!writing) return body(db_);
-  const int saved = sqlite3_exec(db_, "SAVEPOINT registry_call", nullptr, nullptr, nullptr);
+  const int saved = statements_->Exec("SAVEPOINT registry_call");
   if (saved != SQLITE_OK) return transaction.Fail(ErrorFromSqlite(saved, true));
   const LONG result = body(db_);
   if (result != ERROR_SUCCESS) {
-    sqlite3_exec(db_, "ROLLBACK TO registry_call", nullptr, nullptr, nullptr);
+    statements_->Exec("ROLLBACK TO registry_call");
   }
-  sqlite3_exec(db_, "RELEASE registry_call", nullptr, nullptr, nullptr);
+  statements_->Exec("RELEASE registry_call");
   if (sqlite3_get_autocommit(db_)) return transaction.Fail(ERROR_CANTWRITE);
   return result;
 }
@@ -156,10 +159,10 @@ LONG Hive::EndJoinedTransaction(bool commit) {
   if (!joined_) return ERROR_SUCCESS;
   LONG result = ERROR_SUCCESS;
   if (commit) {
-    const int committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const int committed = statements_->Exec("COMMIT");
     if (committed != SQLITE_OK) result = ErrorFromSqlite(committed, true);
   }
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) statements_->Exec("ROLLBACK");
   joined_ = false;
   mutex_.unlock();  // the hold taken when the hive joined
   return result;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/com/types.h"
+#include "platform/registry/statement_cache.h"
 
 class Hive : public std::enable_shared_from_this<Hive> {
  public:
@@ -68,6 +69,9 @@ class Hive : public std::enable_shared_from_this<Hive> {
   // locked across calls.
   std::recursive_mutex mutex_;
   sqlite3* const db_;  // guarded by mutex_
+  // The connection's prepared statements, guarded by mutex_; finalized
+  // before the connection is closed.
+  std::unique_ptr<StatementCache> statements_;
   bool joined_ = false;  // guarded by mutex_: a RegistryTransaction holds it
 };
 

@@ -30,32 +30,13 @@ constexpr const char* kSchemaStatements[] = {
     "UNIQUE(key, folded))",
 };
 
-// (type, name, table, sql) of every schema object, in name order.
-using SchemaRow = std::tuple<std::string, std::string, std::string, std::string>;
-
-LONG ReadSchema(sqlite3* db, std::vector<SchemaRow>* rows) {
+LONG ReadSchema(sqlite3* db, std::vector<HiveSchemaRow>* rows) {
   SqliteStatement query(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
   int step;
   while ((step = query.Step()) == SQLITE_ROW) {
     rows->emplace_back(query.Bytes(0), query.Bytes(1), query.Bytes(2), query.Bytes(3));
   }
   return step == SQLITE_DONE ? ERROR_SUCCESS : ErrorFromSqlite(step, false);
-}
-
-// The schema objects a hive must have, read from a hive made in memory.
-const std::vector<SchemaRow>& ExpectedSchema() {
-  static const std::vector<SchemaRow> rows = [] {
-    std::vector<SchemaRow> result;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-            SQLITE_OK &&
-        CreateHiveSchema(db) == ERROR_SUCCESS) {
-      ReadSchema(db, &result);
-    }
-    sqlite3_close(db);
-    return result;
-  }();
-  return rows;
 }
 
 LONG Execute(sqlite3* db, const char* sql) {
@@ -121,9 +102,9 @@ LONG ValidateHive(sqlite3* db) {
   }
   if (application_id != kHiveApplicationId || version != kHiveFormatVersion) return ERROR_BADDB;
 
-  std::vector<SchemaRow> schema;
+  std::vector<HiveSchemaRow> schema;
   if ((error = ReadSchema(db, &schema)) != ERROR_SUCCESS) return error;
-  if (ExpectedSchema().empty() || schema != ExpectedSchema()) return ERROR_BADDB;
+  if (schema != ExpectedHiveSchema()) return ERROR_BADDB;
 
   {
     SqliteStatement check(db, "PRAGMA quick_check");
@@ -137,6 +118,32 @@ LONG ValidateHive(sqlite3* db) {
   if (step == SQLITE_DONE) return ERROR_BADDB;
   if (step != SQLITE_ROW) return ErrorFromSqlite(step, false);
   return root.Int(0) == 0 ? ERROR_SUCCESS : ERROR_BADDB;
+}
+
+const std::vector<HiveSchemaRow>& ExpectedHiveSchema() {
+  // Ordered by name as ReadSchema reads them: the automatic indexes of the
+  // UNIQUE constraints have no SQL, sqlite_sequence is the table that
+  // AUTOINCREMENT makes, in the form SQLite writes it.
+  static const std::vector<HiveSchemaRow> rows = {
+      {"table", "keys", "keys", kSchemaStatements[0]},
+      {"index", "sqlite_autoindex_keys_1", "keys", ""},
+      {"index", "sqlite_autoindex_vals_1", "vals", ""},
+      {"table", "sqlite_sequence", "sqlite_sequence", "CREATE TABLE sqlite_sequence(name,seq)"},
+      {"table", "vals", "vals", kSchemaStatements[1]},
+  };
+  return rows;
+}
+
+std::vector<HiveSchemaRow> SchemaOfANewHive() {
+  std::vector<HiveSchemaRow> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+          SQLITE_OK &&
+      CreateHiveSchema(db) == ERROR_SUCCESS) {
+    ReadSchema(db, &rows);
+  }
+  sqlite3_close(db);
+  return rows;
 }
 
 std::int64_t FileTimeNow() {

@@ -42,6 +42,9 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/com/types.h"
 
@@ -57,6 +60,17 @@ LONG CreateHiveSchema(sqlite3* db);
 // not; ERROR_CANTREAD (or another code) when it cannot be read at all.
 // Only reads.
 LONG ValidateHive(sqlite3* db);
+
+// One schema object: type, name, table, SQL (empty for none).
+using HiveSchemaRow = std::tuple<std::string, std::string, std::string, std::string>;
+
+// The schema objects a hive has, in name order, as ValidateHive compares
+// them: a fixed list, so that checking a hive makes no database of its
+// own.
+const std::vector<HiveSchemaRow>& ExpectedHiveSchema();
+// The schema objects SQLite records for a hive CreateHiveSchema makes now
+// (in memory); the tests hold it to ExpectedHiveSchema. Empty on failure.
+std::vector<HiveSchemaRow> SchemaOfANewHive();
 
 // Now as FILETIME ticks (100 ns since 1601-01-01 UTC).
 std::int64_t FileTimeNow();

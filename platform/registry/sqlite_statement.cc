@@ -1,8 +1,14 @@
 #include "platform/registry/sqlite_statement.h"
 
 #include "platform/registry/registry.h"
+#include "platform/registry/statement_cache.h"
 
-SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
+    : cache_(StatementCache::For(db)) {
+  if (cache_ != nullptr) {
+    statement_ = cache_->Take(sql, &result_);
+    return;
+  }
   result_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr);
   if (result_ != SQLITE_OK) {
     sqlite3_finalize(statement_);
@@ -10,7 +16,13 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
   }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
+SqliteStatement::~SqliteStatement() {
+  if (cache_ != nullptr) {
+    cache_->Give(statement_);
+  } else {
+    sqlite3_finalize(statement_);
+  }
+}
 
 SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
   if (statement_ != nullptr) sqlite3_bind_int64(statement_, index, value);

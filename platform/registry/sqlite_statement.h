@@ -10,9 +10,14 @@
 
 #include "platform/com/types.h"
 
+class StatementCache;
+
 class SqliteStatement {
  public:
   // Check ok() after construction; a failed prepare leaves result() set.
+  // On the connection of the calling thread's statement cache in use
+  // (statement_cache.h) the statement comes from that cache and goes back
+  // to it.
   SqliteStatement(sqlite3* db, std::string_view sql);
   ~SqliteStatement();
   SqliteStatement(const SqliteStatement&) = delete;  // owns the statement
@@ -34,6 +39,7 @@ class SqliteStatement {
  private:
   sqlite3_stmt* statement_ = nullptr;
   int result_ = SQLITE_OK;
+  StatementCache* cache_ = nullptr;
 };
 
 // Win32 error code for a failed SQLite call: damage (not a database,

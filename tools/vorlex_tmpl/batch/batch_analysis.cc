@@ -219,14 +219,20 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   // Every worker has a thread of its own, so that this one only delivers.
   // A thread that cannot be started (too many for the system's limits)
   // leaves its share to the others; when not even the first starts, this
-  // thread does all the work before it delivers.
+  // thread does all the work before it delivers. One input is analysed
+  // here: there is nothing to deliver before its result, and this thread's
+  // heap already holds the memory that the start freed again.
   std::vector<std::thread> threads;
-  threads.reserve(workers);
-  try {
-    threads.emplace_back(work, 0, &first);
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w, nullptr);
-  } catch (const std::system_error&) {
-    if (threads.empty()) work(0, &first);
+  if (inputs.size() == 1) {
+    work(0, &first);
+  } else {
+    threads.reserve(workers);
+    try {
+      threads.emplace_back(work, 0, &first);
+      for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w, nullptr);
+    } catch (const std::system_error&) {
+      if (threads.empty()) work(0, &first);
+    }
   }
 
   // When the results go to the same terminal as the bar, the bar is taken

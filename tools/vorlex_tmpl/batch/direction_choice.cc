@@ -1,5 +1,7 @@
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <filesystem>
 
@@ -7,7 +9,12 @@
 #include "template_store/store_database.h"
 #include "tools/vorlex_tmpl/data/installation_lock.h"
 
-bool ReadInstalledStore(StoreContent* content, std::string* error) {
+namespace {
+
+// The installation's store as `read` reads it, with the messages of
+// ReadInstalledStore.
+template <class Read>
+bool ReadInstalledStoreWith(Read read, StoreContent* content, std::string* error) {
   // The store and the data files the analyzers load later are read under
   // the installation's lock, so no install replaces them half way.
   if (!HoldInstallationForReading(error)) return false;
@@ -25,7 +32,7 @@ bool ReadInstalledStore(StoreContent* content, std::string* error) {
              "); run `vorlex-tmpl install --demo` or `vorlex-tmpl store import FILE.json`";
     return false;
   }
-  const StoreStatus status = ReadStoreContent(path, content);
+  const StoreStatus status = read(path, content);
   if (status == StoreStatus::kOk) return CheckNoInterruptedInstall(*content, error);
   *error = "cannot read the template store " + path + ": " + StoreStatusText(status);
   // Advice only where it keeps the user's data: --force moves a damaged
@@ -37,6 +44,45 @@ bool ReadInstalledStore(StoreContent* content, std::string* error) {
   return false;
 }
 
+}  // namespace
+
+bool ReadInstalledStore(StoreContent* content, std::string* error) {
+  return ReadInstalledStoreWith(ReadStoreContent, content, error);
+}
+
+bool ReadInstalledStoreFor(const std::optional<std::string>& choice, bool streams,
+                           StoreContent* content, std::string* error) {
+  // The check of an interrupted install compares a digest of the whole
+  // store; the marker is looked for under the lock, which the whole read
+  // keeps holding.
+  if (!HoldInstallationForReading(error)) return false;
+  struct stat marker {};
+  if (::lstat(InterruptedInstallMarkerPath().c_str(), &marker) == 0) {
+    return ReadInstalledStore(content, error);
+  }
+  StorePart part;
+  part.streams = streams;
+  if (choice) {
+    part.wants_templates = [&choice](const StoreDirection& direction) {
+      return NamesDirection(*choice, direction);
+    };
+  }
+  return ReadInstalledStoreWith(
+      [&part](const std::string& path, StoreContent* read) {
+        return ReadStorePart(path, part, read);
+      },
+      content, error);
+}
+
+bool NamesDirection(const std::string& choice, const StoreDirection& direction) {
+  std::int32_t dir_id = 0;
+  const char* end = choice.data() + choice.size();
+  const auto parsed = std::from_chars(choice.data(), end, dir_id);
+  const bool numeric = !choice.empty() && parsed.ec == std::errc() && parsed.ptr == end;
+  return numeric ? direction.dir_id == dir_id
+                 : direction.name == choice || direction.folder == choice;
+}
+
 const StoreDirection* ChooseDirection(const StoreContent& content,
                                       const std::optional<std::string>& choice,
                                       std::string* error) {
@@ -46,15 +92,8 @@ const StoreDirection* ChooseDirection(const StoreContent& content,
     return nullptr;
   }
   if (!choice) return &content.directions.front();
-  std::int32_t dir_id = 0;
-  const char* end = choice->data() + choice->size();
-  const auto parsed = std::from_chars(choice->data(), end, dir_id);
-  const bool numeric = !choice->empty() && parsed.ec == std::errc() && parsed.ptr == end;
   for (const StoreDirection& direction : content.directions) {
-    if (numeric ? direction.dir_id == dir_id
-                : direction.name == *choice || direction.folder == *choice) {
-      return &direction;
-    }
+    if (NamesDirection(*choice, direction)) return &direction;
   }
   *error = "the template store holds no direction \"" + *choice +
            "\"; `vorlex-tmpl directions` lists them";

@@ -12,6 +12,20 @@
 // when it cannot be read.
 bool ReadInstalledStore(StoreContent* content, std::string* error);
 
+// What an analysis needs of the installation's template store: every
+// direction, and the templates of the direction `choice` names (as
+// ChooseDirection reads it; every direction's without a choice), with their
+// streams when `streams`. It checks less of the file than
+// ReadInstalledStore (see ReadStorePart), with the same messages for what
+// it finds; after an interrupted install it reads and checks the whole
+// store, as ReadInstalledStore does.
+bool ReadInstalledStoreFor(const std::optional<std::string>& choice, bool streams,
+                           StoreContent* content, std::string* error);
+
+// Whether `choice` (a DirID, a display name or a folder name) names
+// `direction`.
+bool NamesDirection(const std::string& choice, const StoreDirection& direction);
+
 // The direction `choice` names in `content`, or the first one; null with
 // *error when there is none.
 const StoreDirection* ChooseDirection(const StoreContent& content,

@@ -8,6 +8,7 @@
 
 #include "tools/vorlex_tmpl/cli/command_set.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
+#include "tools/vorlex_tmpl/cli/heap_settings.h"
 #include "tools/vorlex_tmpl/cli/messages.h"
 
 namespace {
@@ -54,4 +55,7 @@ int CheckStandardOutput(int exit_code) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return CheckStandardOutput(RunCommand(argc, argv)); }
+int main(int argc, char** argv) {
+  KeepFreedMemoryForReuse();
+  return CheckStandardOutput(RunCommand(argc, argv));
+}

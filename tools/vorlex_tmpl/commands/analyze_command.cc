@@ -106,16 +106,16 @@ struct DirectionRun {
 };
 
 // --default names a template of the direction, or the analyzer would
-// report a name the store does not know.
-bool DefaultIsATemplate(const AnalyzeOptions& options, const StoreDirection& direction) {
+// report a name the store does not know; false with *error saying so.
+bool DefaultIsATemplate(const AnalyzeOptions& options, const StoreDirection& direction,
+                        std::string* error) {
   if (options.default_template.empty() ||
       std::any_of(direction.templates.begin(), direction.templates.end(),
                   [&](const StoreTemplate& item) { return item.name == options.default_template; }))
     return true;
-  PrintError("analyze: --default " + options.default_template + " is no template of direction " +
-             std::to_string(direction.dir_id) + " (" + direction.folder +
-             "); `vorlex-tmpl templates --dir " + std::to_string(direction.dir_id) +
-             "` lists them");
+  *error = "analyze: --default " + options.default_template + " is no template of direction " +
+           std::to_string(direction.dir_id) + " (" + direction.folder +
+           "); `vorlex-tmpl templates --dir " + std::to_string(direction.dir_id) + "` lists them";
   return false;
 }
 
@@ -173,9 +173,11 @@ int RunAnalyze(const AnalyzeOptions& options) {
     return kExitNoResult;
   }
 
+  const AnalyzerKind kind = options.choice.Kind();
+  // Only the semi-automatic analyzer's explanation reads the word lists.
   StoreContent store;
   const StoreDirection* fixed = nullptr;
-  if (!ReadInstalledStore(&store, &error) ||
+  if (!ReadInstalledStoreFor(options.choice.dir, kind == AnalyzerKind::kSemi, &store, &error) ||
       (options.choice.dir &&
        (fixed = ChooseDirection(store, options.choice.dir, &error)) == nullptr) ||
       (!fixed && store.directions.empty() && !ChooseDirection(store, std::nullopt, &error))) {
@@ -184,16 +186,25 @@ int RunAnalyze(const AnalyzeOptions& options) {
   }
   const std::vector<RoutedInput> routes =
       RouteInputs(store, fixed, inputs, options.ansi ? nullptr : &options.document, options.jobs);
-  const AnalyzerKind kind = options.choice.Kind();
   std::vector<DirectionRun> runs;
   for (auto& [direction, positions] : GroupByDirection(routes)) {
     DirectionRun& run = runs.emplace_back();
     run.direction = direction;
     run.inputs = std::move(positions);
-    if (!DefaultIsATemplate(options, *direction)) return kExitUsage;
-    if (!PrepareDirection(options, kind, &run, &error)) {
-      PrintError(error);
-      return kExitInstallationError;
+    std::string usage_error;
+    const bool usable = DefaultIsATemplate(options, *direction, &usage_error);
+    if (!usable || !PrepareDirection(options, kind, &run, &error)) {
+      // The store was read only in part: damage elsewhere in it (which the
+      // analyzers' own read refuses) is told instead, as the whole read
+      // told it before anything else.
+      StoreContent whole;
+      std::string store_error;
+      if (!ReadInstalledStore(&whole, &store_error)) {
+        PrintError(store_error);
+        return kExitInstallationError;
+      }
+      PrintError(usable ? error : usage_error);
+      return usable ? kExitInstallationError : kExitUsage;
     }
   }
 
