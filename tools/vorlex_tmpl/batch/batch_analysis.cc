@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -169,6 +170,24 @@ BatchResult* FailedResult(const char* why) noexcept {
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,
               const std::function<void(std::size_t, const BatchResult&)>& deliver) {
+  std::vector<AnalyzerSession> opened;
+  opened.push_back(std::move(first));
+  RunBatch(std::move(opened), workers, open, inputs, options, deliver);
+}
+
+void RunBatch(std::vector<AnalyzerSession> opened, std::size_t workers, const OpenSession& open,
+              const std::vector<BatchInput>& inputs, const BatchOptions& options,
+              const std::function<void(std::size_t, const BatchResult&)>& deliver) {
+  if (opened.empty()) {
+    // Nobody could analyse: every input fails rather than wait forever.
+    BatchResult none;
+    none.outcome.status = AnalysisStatus::kFailed;
+    none.outcome.message = "no analyzer is open";
+    for (std::size_t i = 0; i < inputs.size(); ++i) deliver(i, none);
+    return;
+  }
+  workers = std::max<std::size_t>(workers, 1);
+  if (opened.size() > workers) opened.erase(opened.begin() + workers, opened.end());
   ResultSlots results(inputs.size());
   std::atomic<std::size_t> next{0};
   // Workers open their sessions one after the other, worker w when
@@ -176,7 +195,7 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   // serves one caller at a time, so side by side they would only queue
   // there. A worker that finds no input left when its turn comes opens
   // nothing: a small batch does not pay for analyzers it cannot use.
-  std::atomic<std::size_t> opening{1};
+  std::atomic<std::size_t> opening{opened.size()};
   auto pass_turn = [&opening] {
     opening.fetch_add(1, std::memory_order_release);
     opening.notify_all();
@@ -223,10 +242,10 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   std::vector<std::thread> threads;
   threads.reserve(workers);
   try {
-    threads.emplace_back(work, 0, &first);
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w, nullptr);
+    for (std::size_t w = 0; w < workers; ++w)
+      threads.emplace_back(work, w, w < opened.size() ? &opened[w] : nullptr);
   } catch (const std::system_error&) {
-    if (threads.empty()) work(0, &first);
+    if (threads.empty()) work(0, &opened[0]);
   }
 
   // When the results go to the same terminal as the bar, the bar is taken

@@ -56,3 +56,8 @@ using OpenSession = std::function<bool(AnalyzerSession* session, std::string* er
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,
               const std::function<void(std::size_t, const BatchResult&)>& deliver);
+// The same with sessions opened ahead (at least one): worker w works with
+// opened[w] at once; the workers beyond them open their own as above.
+void RunBatch(std::vector<AnalyzerSession> opened, std::size_t workers, const OpenSession& open,
+              const std::vector<BatchInput>& inputs, const BatchOptions& options,
+              const std::function<void(std::size_t, const BatchResult&)>& deliver);
