@@ -201,9 +201,12 @@ void RunBatch(std::vector<AnalyzerSession> opened, std::size_t workers, const Op
     opening.notify_all();
   };
 
-  auto work = [&](std::size_t worker, AnalyzerSession* session) {
+  // A worker releases its session itself when it is done, side by side
+  // with the others.
+  auto work = [&](std::size_t worker, AnalyzerSession* ahead) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    AnalyzerSession own;
+    AnalyzerSession own = ahead != nullptr ? std::move(*ahead) : AnalyzerSession();
+    AnalyzerSession* session = ahead != nullptr ? &own : nullptr;
     std::string open_error;
     if (session == nullptr) {
       for (std::size_t turn; (turn = opening.load(std::memory_order_acquire)) < worker;) {

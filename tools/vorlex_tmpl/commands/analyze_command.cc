@@ -182,7 +182,7 @@ ReportFormat FormatOf(const AnalyzeOptions& options) {
 int RunAnalyze(const AnalyzeOptions& options) {
   std::string error;
   std::vector<BatchInput> inputs;
-  switch (CollectInputs(options.sources, &inputs, &error)) {
+  switch (CollectInputs(options.sources, &inputs, &error, options.jobs)) {
     case CollectStatus::kOk:
       break;
     case CollectStatus::kUsageError:
@@ -275,9 +275,13 @@ int RunAnalyze(const AnalyzeOptions& options) {
   batch.progress = inputs.size() > 1 && isatty(STDERR_FILENO) && !Quiet();
   for (DirectionRun& run : runs) {
     const StoreDirection* direction = run.direction;
-    std::vector<BatchInput> group;
-    group.reserve(run.inputs.size());
-    for (std::size_t i : run.inputs) group.push_back(inputs[i]);
+    // A direction that takes every input takes them as they stand.
+    std::vector<BatchInput> some;
+    if (run.inputs.size() != inputs.size()) {
+      some.reserve(run.inputs.size());
+      for (std::size_t i : run.inputs) some.push_back(inputs[i]);
+    }
+    const std::vector<BatchInput>& group = run.inputs.size() == inputs.size() ? inputs : some;
     batch.explainer = run.explainer.get();
     const std::size_t workers = std::min<std::size_t>(options.jobs, group.size());
     RunBatch(std::move(run.sessions), workers, SessionOpener(options, kind, *direction), group, batch,
