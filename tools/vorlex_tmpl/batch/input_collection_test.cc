@@ -68,7 +68,8 @@ TEST(InputCollectionTest, ManyOperandsOnSeveralThreadsKeepTheirOrder) {
   TempInstallation folder;
   const std::string top = folder.Path("texts");
   Touch(top + "/x.txt");
-  for (std::size_t count : {std::size_t{1}, std::size_t{255}, std::size_t{256}, std::size_t{1000}}) {
+  const std::size_t counts[] = {1, 255, 256, 1000};  // around the block of 256
+  for (std::size_t count : counts) {
     for (std::size_t folder_at : {std::size_t{0}, count / 2, count - 1}) {
       SCOPED_TRACE(std::to_string(count) + " operands, the folder at " + std::to_string(folder_at));
       InputSources sources;

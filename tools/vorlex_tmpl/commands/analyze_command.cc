@@ -108,8 +108,9 @@ struct DirectionRun {
 
 bool NamesATemplate(const AnalyzeOptions& options, const StoreDirection& direction) {
   return options.default_template.empty() ||
-         std::any_of(direction.templates.begin(), direction.templates.end(),
-                     [&](const StoreTemplate& item) { return item.name == options.default_template; });
+         std::any_of(
+             direction.templates.begin(), direction.templates.end(),
+             [&](const StoreTemplate& item) { return item.name == options.default_template; });
 }
 
 // --default names a template of the direction, or the analyzer would
@@ -230,7 +231,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
         [&options, kind, &direction, explainer](AnalyzerSession* session, std::string* why) {
           return LoadDirection(options, kind, direction, explainer, session, why);
         },
-        SessionOpener(options, kind, direction), std::min<std::size_t>(options.jobs, inputs.size()));
+        SessionOpener(options, kind, direction),
+        std::min<std::size_t>(options.jobs, inputs.size()));
   };
   const std::vector<RoutedInput> routes = RouteInputs(
       store, fixed, inputs, options.ansi ? nullptr : &options.document, options.jobs, start_early);
@@ -284,7 +286,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
     const std::vector<BatchInput>& group = run.inputs.size() == inputs.size() ? inputs : some;
     batch.explainer = run.explainer.get();
     const std::size_t workers = std::min<std::size_t>(options.jobs, group.size());
-    RunBatch(std::move(run.sessions), workers, SessionOpener(options, kind, *direction), group, batch,
+    RunBatch(std::move(run.sessions), workers, SessionOpener(options, kind, *direction), group,
+             batch,
              [&](std::size_t k, BatchResult result) {
                if (result.outcome.status == AnalysisStatus::kChosen) {
                  const std::string tag =
