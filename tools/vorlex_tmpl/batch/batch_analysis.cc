@@ -123,7 +123,8 @@ class ResultSlots {
     slots_[i].notify_one();
   }
 
-  // Waits for result `i` and gives it to `use`.
+  // Waits for result `i` and gives it to `use`, which may move from it
+  // (the shared failure is lent as a copy).
   template <typename Use>
   void Take(std::size_t i, Use&& use) {
     BatchResult* result;
@@ -131,7 +132,12 @@ class ResultSlots {
       slots_[i].wait(nullptr, std::memory_order_acquire);
     }
     slots_[i].store(nullptr, std::memory_order_relaxed);
-    const std::unique_ptr<BatchResult, void (*)(BatchResult*)> owned(result, &Release);
+    if (result == OutOfMemory()) {
+      BatchResult copy = *result;
+      use(copy);
+      return;
+    }
+    const std::unique_ptr<BatchResult> owned(result);
     use(*result);
   }
 
@@ -169,7 +175,7 @@ BatchResult* FailedResult(const char* why) noexcept {
 
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,
-              const std::function<void(std::size_t, const BatchResult&)>& deliver) {
+              const std::function<void(std::size_t, BatchResult&)>& deliver) {
   std::vector<AnalyzerSession> opened;
   opened.push_back(std::move(first));
   RunBatch(std::move(opened), workers, open, inputs, options, deliver);
@@ -177,13 +183,15 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
 
 void RunBatch(std::vector<AnalyzerSession> opened, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,
-              const std::function<void(std::size_t, const BatchResult&)>& deliver) {
+              const std::function<void(std::size_t, BatchResult&)>& deliver) {
   if (opened.empty()) {
     // Nobody could analyse: every input fails rather than wait forever.
-    BatchResult none;
-    none.outcome.status = AnalysisStatus::kFailed;
-    none.outcome.message = "no analyzer is open";
-    for (std::size_t i = 0; i < inputs.size(); ++i) deliver(i, none);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      BatchResult none;
+      none.outcome.status = AnalysisStatus::kFailed;
+      none.outcome.message = "no analyzer is open";
+      deliver(i, none);
+    }
     return;
   }
   workers = std::max<std::size_t>(workers, 1);
@@ -258,7 +266,7 @@ void RunBatch(std::vector<AnalyzerSession> opened, std::size_t workers, const Op
   bool bar_shown = false;
   auto last_draw = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    results.Take(i, [&](const BatchResult& result) {
+    results.Take(i, [&](BatchResult& result) {
       if (bar_shown && results_on_terminal) {
         EraseProgress();
         bar_shown = false;

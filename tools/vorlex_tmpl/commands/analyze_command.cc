@@ -288,7 +288,7 @@ int RunAnalyze(const AnalyzeOptions& options) {
     const std::size_t workers = std::min<std::size_t>(options.jobs, group.size());
     RunBatch(std::move(run.sessions), workers, SessionOpener(options, kind, *direction), group,
              batch,
-             [&](std::size_t k, BatchResult result) {
+             [&](std::size_t k, BatchResult& result) {
                if (result.outcome.status == AnalysisStatus::kChosen) {
                  const std::string tag =
                      ChosenSetTag(*direction, kind, result.outcome.template_name);
