@@ -9,17 +9,21 @@
 //   batch_bench [PROGRAM...]
 //
 // Other vorlex-tmpl programs named (another build's) are measured the same
-// way in the same run, over the same texts. The program runs as a person runs it, against a temporary
-// installation made by install --demo.
+// way in the same run, over the same texts, taking turns with this build's
+// at each worker count; the load average before each run is printed
+// beside it. Each program runs as a person runs it, against a temporary
+// installation that it made itself with install --demo.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -151,34 +155,68 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen + "\n";
 }
 
-// Every worker count with `program`, against an installation that it
-// makes itself; false when it cannot.
-bool Measure(const std::string& program, const fs::path& demo, const fs::path& texts) {
-  TempInstallation installation;
+// The first field of /proc/loadavg.
+std::string LoadNow() {
+  std::istringstream fields(ReadAll("/proc/loadavg"));
+  std::string one;
+  fields >> one;
+  return one;
+}
+
+// One program under measurement, with the installation that it made itself.
+struct Program {
+  std::string path;
+  std::unique_ptr<TempInstallation> installation;
+  std::vector<std::string> lines;  // one per worker count
+};
+
+// Makes the program's installation; false when it cannot.
+bool Install(Program* program, const fs::path& demo) {
+  program->installation = std::make_unique<TempInstallation>();
   const RunResult installed =
-      RunCommand("'" + program + "' install --demo --demo-source '" + demo.string() + "'");
+      RunCommand("'" + program->path + "' install --demo --demo-source '" + demo.string() + "'");
   if (installed.exit_code != 0) {
     std::fprintf(stderr, "install --demo failed:\n%s", installed.output.c_str());
     return false;
   }
+  return true;
+}
+
+// Every worker count with every program, the programs taking turns at each
+// count, so that a change in the machine's load between runs falls on
+// all of them alike.
+void Measure(std::vector<Program>& programs, const fs::path& texts) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<unsigned> worker_counts = {1, 2, 4, 8};
   if (cores != 1 && cores != 2 && cores != 4 && cores != 8) worker_counts.push_back(cores);
-  std::printf("  %s\n", program.c_str());
-  std::printf("    load average before: %s", LoadAverage().c_str());
-  double one_seconds = 0, one_cpu = 0;
+  const std::string load_before = LoadAverage();
+  std::vector<double> one_seconds(programs.size()), one_cpu(programs.size());
   for (unsigned workers : worker_counts) {
-    const Run run = Analyze(program, std::to_string(workers), texts);
-    if (workers == 1) one_seconds = run.seconds;
-    if (workers == 1) one_cpu = run.cpu_seconds;
-    std::printf("    -j %-3u %6.2f s  %7.0f texts/s  %5.2fx  CPU %5.1f us/text (%4.2fx)  "
-                "(exit %d, %d lines)\n",
-                workers, run.seconds, kTexts / run.seconds, one_seconds / run.seconds,
-                run.cpu_seconds / kTexts * 1e6, run.cpu_seconds / one_cpu, run.exit_code,
-                run.lines);
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      Program& program = programs[p];
+      setenv("VORLEX_HOME", program.installation->root().c_str(), 1);
+      setenv("VORLEX_USER_HIVE", program.installation->Path("user.hive").c_str(), 1);
+      const std::string load = LoadNow();
+      const Run run = Analyze(program.path, std::to_string(workers), texts);
+      if (workers == 1) one_seconds[p] = run.seconds;
+      if (workers == 1) one_cpu[p] = run.cpu_seconds;
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    "    -j %-3u %6.2f s  %7.0f texts/s  %5.2fx  CPU %5.1f us/text (%4.2fx)  "
+                    "load %s  (exit %d, %d lines)\n",
+                    workers, run.seconds, kTexts / run.seconds, one_seconds[p] / run.seconds,
+                    run.cpu_seconds / kTexts * 1e6, run.cpu_seconds / one_cpu[p], load.c_str(),
+                    run.exit_code, run.lines);
+      program.lines.push_back(line);
+    }
   }
-  std::printf("    load average after:  %s", LoadAverage().c_str());
-  return true;
+  const std::string load_after = LoadAverage();
+  for (const Program& program : programs) {
+    std::printf("  %s\n", program.path.c_str());
+    std::printf("    load average before: %s", load_before.c_str());
+    for (const std::string& line : program.lines) std::fputs(line.c_str(), stdout);
+    std::printf("    load average after:  %s", load_after.c_str());
+  }
 }
 
 }  // namespace
@@ -196,10 +234,14 @@ int main(int argc, char** argv) {
   std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects), %u cores\n",
               kTexts, kWordsPerText, demo.c_str(), subjects.size(),
               std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::string> programs = {VORLEX_TMPL_PATH};
-  programs.insert(programs.end(), argv + 1, argv + argc);
-  for (const std::string& program : programs) {
-    if (!Measure(program, demo, texts)) return 1;
+  std::vector<Program> programs(1);
+  programs[0].path = VORLEX_TMPL_PATH;
+  for (int i = 1; i < argc; ++i) programs.emplace_back().path = argv[i];
+  for (Program& program : programs) {
+    if (!Install(&program, demo)) return 1;
   }
+  Measure(programs, texts);
+  // Each installation puts back the settings it found: the last made goes first.
+  while (!programs.empty()) programs.pop_back();
   return 0;
 }

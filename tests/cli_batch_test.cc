@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,86 @@ TEST_F(CliBatchTest, ErrorsAndTheSummaryGoToStandardErrorNamingTheFileOnce) {
       EXPECT_EQ(silent.output.find("summary:"), std::string::npos) << quiet << silent.output;
       EXPECT_EQ(Count(silent.output, missing), 1u) << quiet << silent.output;
     }
+  }
+}
+
+// The first text's direction gets its analyzers ready while the others are
+// routed; whatever the batch (its first text in another direction than the
+// rest, or in none, the directions taking turns, a --default that stops the
+// command, a file that cannot be read, more workers than texts), many
+// workers answer exactly as one: every text in its place, the same
+// messages, the same exit.
+TEST_F(CliBatchTest, AnyNumberOfWorkersAnswersAsOne) {
+  const std::string missing = installation_.Path("missing.txt");
+  const std::string greek = installation_.Path("greek.txt");
+  WriteFileBytes(greek, "Το δικαστήριο εξέδωσε την απόφαση.\n");
+  auto sample = [](const char* folder, const char* name) {
+    return kFixture + "/" + folder + "/samples/" + name;
+  };
+  std::map<std::string, std::string> templates;  // each sample's, by the automatic analyzer
+  for (const char* folder : {"en-ru", "ru-en"}) {
+    for (const ExpectedSample& row : ReadExpectedSamples(kFixture, folder))
+      templates[row.file] = row.auto_template;
+  }
+  ASSERT_GE(templates.size(), 4u);
+  using Files = std::vector<std::string>;
+  Files english;
+  for (const char* name : {"law.txt", "med.txt", "fin.txt", "law.txt", "med.txt", "fin.txt"})
+    english.push_back(sample("en-ru", name));
+  Files interleaved;
+  for (int i = 0; i < 6; ++i) {
+    interleaved.push_back(sample("en-ru", "med.txt"));
+    interleaved.push_back(sample("ru-en", "law.txt"));
+  }
+  auto join = [](std::initializer_list<Files> parts) {
+    Files all;
+    for (const Files& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::string options;
+    Files files;
+    int exit_code;
+    bool results;  // a line for every file, else none
+  };
+  const Case cases[] = {
+      {"one direction", "", english, 0, true},
+      {"the first text in the other direction", "",
+       join({{sample("ru-en", "law.txt")}, english}), 0, true},
+      {"the directions taking turns", "", interleaved, 0, true},
+      {"the first text in no direction", "", join({{greek}, english}), 1, true},
+      {"a text in no direction among many", "", join({english, {greek}, interleaved}), 1, true},
+      {"a file that cannot be read among many", "", join({interleaved, {missing}, english}), 3,
+       true},
+      {"more workers than texts", "", {sample("en-ru", "law.txt"), sample("ru-en", "law.txt")}, 0,
+       true},
+      {"--default that the first direction lacks", "--default NOSUCH", english, 2, false},
+      {"--default that only the second direction lacks", "--default FIN",
+       {sample("en-ru", "med.txt"), sample("ru-en", "law.txt")}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string files;
+    for (const std::string& file : c.files) files += " " + ShellQuoted(file);
+    const std::string one = "analyze --json -j 1 " + c.options + files;
+    const std::string many = "analyze --json -j 8 " + c.options + files;
+    const RunResult one_out = RunVorlexTmplStdout(one);
+    const RunResult one_err = RunVorlexTmplStderr(one);
+    EXPECT_EQ(one_out.exit_code, c.exit_code) << one_err.output;
+    const std::vector<JsonValue> lines = JsonLines(one_out.output);
+    ASSERT_EQ(lines.size(), c.results ? c.files.size() : 0u) << one_out.output;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(JsonString(lines[i], "file"), c.files[i]) << i;
+      const auto expected = templates.find(c.files[i]);
+      if (expected != templates.end())
+        EXPECT_EQ(JsonString(lines[i], "template"), expected->second) << c.files[i];
+    }
+    const RunResult many_out = RunVorlexTmplStdout(many);
+    const RunResult many_err = RunVorlexTmplStderr(many);
+    EXPECT_EQ(many_out.exit_code, c.exit_code);
+    EXPECT_EQ(many_out.output, one_out.output);
+    EXPECT_EQ(many_err.output, one_err.output);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -122,7 +123,8 @@ class ResultSlots {
     slots_[i].notify_one();
   }
 
-  // Waits for result `i` and gives it to `use`.
+  // Waits for result `i` and gives it to `use`, which may move from it
+  // (the shared failure is lent as a copy).
   template <typename Use>
   void Take(std::size_t i, Use&& use) {
     BatchResult* result;
@@ -130,7 +132,12 @@ class ResultSlots {
       slots_[i].wait(nullptr, std::memory_order_acquire);
     }
     slots_[i].store(nullptr, std::memory_order_relaxed);
-    const std::unique_ptr<BatchResult, void (*)(BatchResult*)> owned(result, &Release);
+    if (result == OutOfMemory()) {
+      BatchResult copy = *result;
+      use(copy);
+      return;
+    }
+    const std::unique_ptr<BatchResult> owned(result);
     use(*result);
   }
 
@@ -168,7 +175,27 @@ BatchResult* FailedResult(const char* why) noexcept {
 
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,
-              const std::function<void(std::size_t, const BatchResult&)>& deliver) {
+              const std::function<void(std::size_t, BatchResult&)>& deliver) {
+  std::vector<AnalyzerSession> opened;
+  opened.push_back(std::move(first));
+  RunBatch(std::move(opened), workers, open, inputs, options, deliver);
+}
+
+void RunBatch(std::vector<AnalyzerSession> opened, std::size_t workers, const OpenSession& open,
+              const std::vector<BatchInput>& inputs, const BatchOptions& options,
+              const std::function<void(std::size_t, BatchResult&)>& deliver) {
+  if (opened.empty()) {
+    // Nobody could analyse: every input fails rather than wait forever.
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      BatchResult none;
+      none.outcome.status = AnalysisStatus::kFailed;
+      none.outcome.message = "no analyzer is open";
+      deliver(i, none);
+    }
+    return;
+  }
+  workers = std::max<std::size_t>(workers, 1);
+  if (opened.size() > workers) opened.erase(opened.begin() + workers, opened.end());
   ResultSlots results(inputs.size());
   std::atomic<std::size_t> next{0};
   // Workers open their sessions one after the other, worker w when
@@ -176,15 +203,18 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   // serves one caller at a time, so side by side they would only queue
   // there. A worker that finds no input left when its turn comes opens
   // nothing: a small batch does not pay for analyzers it cannot use.
-  std::atomic<std::size_t> opening{1};
+  std::atomic<std::size_t> opening{opened.size()};
   auto pass_turn = [&opening] {
     opening.fetch_add(1, std::memory_order_release);
     opening.notify_all();
   };
 
-  auto work = [&](std::size_t worker, AnalyzerSession* session) {
+  // A worker releases its session itself when it is done, side by side
+  // with the others.
+  auto work = [&](std::size_t worker, AnalyzerSession* ahead) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    AnalyzerSession own;
+    AnalyzerSession own = ahead != nullptr ? std::move(*ahead) : AnalyzerSession();
+    AnalyzerSession* session = ahead != nullptr ? &own : nullptr;
     std::string open_error;
     if (session == nullptr) {
       for (std::size_t turn; (turn = opening.load(std::memory_order_acquire)) < worker;) {
@@ -224,14 +254,14 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   // heap already holds the memory that the start freed again.
   std::vector<std::thread> threads;
   if (inputs.size() == 1) {
-    work(0, &first);
+    work(0, &opened[0]);
   } else {
     threads.reserve(workers);
     try {
-      threads.emplace_back(work, 0, &first);
-      for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w, nullptr);
+      for (std::size_t w = 0; w < workers; ++w)
+        threads.emplace_back(work, w, w < opened.size() ? &opened[w] : nullptr);
     } catch (const std::system_error&) {
-      if (threads.empty()) work(0, &first);
+      if (threads.empty()) work(0, &opened[0]);
     }
   }
 
@@ -242,7 +272,7 @@ void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& ope
   bool bar_shown = false;
   auto last_draw = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    results.Take(i, [&](const BatchResult& result) {
+    results.Take(i, [&](BatchResult& result) {
       if (bar_shown && results_on_terminal) {
         EraseProgress();
         bar_shown = false;

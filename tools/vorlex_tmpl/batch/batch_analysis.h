@@ -52,7 +52,13 @@ using OpenSession = std::function<bool(AnalyzerSession* session, std::string* er
 // analyzer loads its keyword sets side by side with the others' work. A
 // worker whose session does not open (or whose thread does not start)
 // leaves its share to the others.
-// `deliver` runs on the calling thread, once per input, in input order.
+// `deliver` runs on the calling thread, once per input, in input order; the
+// result is its own to change or move from.
 void RunBatch(AnalyzerSession first, std::size_t workers, const OpenSession& open,
               const std::vector<BatchInput>& inputs, const BatchOptions& options,
-              const std::function<void(std::size_t, const BatchResult&)>& deliver);
+              const std::function<void(std::size_t, BatchResult&)>& deliver);
+// The same with sessions opened ahead (at least one): worker w works with
+// opened[w] at once; the workers beyond them open their own as above.
+void RunBatch(std::vector<AnalyzerSession> opened, std::size_t workers, const OpenSession& open,
+              const std::vector<BatchInput>& inputs, const BatchOptions& options,
+              const std::function<void(std::size_t, BatchResult&)>& deliver);

@@ -80,4 +80,48 @@ TEST_F(BatchAnalysisTest, WorkersOpenTheirAnalyzersOneAtATime) {
   }
 }
 
+// Sessions opened ahead go to the first workers; the workers beyond them
+// open their own only while inputs are left. Whatever the counts (more
+// workers than inputs, more sessions than workers), every input is
+// delivered once, in order, and an input that cannot be read fails alone.
+TEST_F(BatchAnalysisTest, SessionsOpenedAheadAndAnyNumberOfWorkers) {
+  const std::size_t kNoInput = static_cast<std::size_t>(-1);
+  for (std::size_t ahead : {std::size_t{1}, std::size_t{3}, std::size_t{6}}) {
+    for (std::size_t workers : {std::size_t{1}, std::size_t{4}, std::size_t{16}}) {
+      for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{40}}) {
+        SCOPED_TRACE(std::to_string(ahead) + " ahead, " + std::to_string(workers) + " workers, " +
+                     std::to_string(count) + " inputs");
+        std::vector<AnalyzerSession> opened(ahead);
+        std::string error;
+        for (AnalyzerSession& session : opened)
+          ASSERT_TRUE(session.Open(AnalyzerKind::kAuto, "batch test", 1, "", &error)) << error;
+        std::atomic<int> open_calls{0};
+        const OpenSession open = [&](AnalyzerSession* session, std::string* why) {
+          ++open_calls;
+          return session->Open(AnalyzerKind::kAuto, "batch test", 1, "", why);
+        };
+        const std::size_t unreadable = count >= 3 ? count / 2 : kNoInput;
+        std::vector<BatchInput> inputs(count, BatchInput{"-", "", "court judge verdict"});
+        if (unreadable != kNoInput)
+          inputs[unreadable] = {"missing.txt", installation_.Path("missing.txt"), ""};
+        std::size_t delivered = 0;
+        RunBatch(std::move(opened), workers, open, inputs, BatchOptions{},
+                 [&](std::size_t i, const BatchResult& result) {
+                   EXPECT_EQ(i, delivered++);
+                   if (i == unreadable) {
+                     EXPECT_EQ(result.outcome.status, AnalysisStatus::kInputError);
+                     EXPECT_NE(result.outcome.message.find("missing.txt"), std::string::npos)
+                         << result.outcome.message;
+                   } else {
+                     EXPECT_EQ(result.outcome.template_name, "LAW") << result.outcome.message;
+                   }
+                 });
+        EXPECT_EQ(delivered, count);
+        EXPECT_LE(open_calls.load(), static_cast<int>(workers > ahead ? workers - ahead : 0));
+        if (count == 0) EXPECT_EQ(open_calls.load(), 0);
+      }
+    }
+  }
+}
+
 }  // namespace

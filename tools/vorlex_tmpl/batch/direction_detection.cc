@@ -1,82 +1,123 @@
 #include "tools/vorlex_tmpl/batch/direction_detection.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
-#include <set>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace {
 
 enum class Script { kNone, kLatin, kCyrillic };
 
+// The tables below are constant data, not objects built on the heap: every
+// worker of a batch reads them for every text, and heap blocks would share
+// cache lines with the blocks that the workers write all the time.
+constexpr std::string_view kEnglishNames[] = {"english", "английский"};
+constexpr std::string_view kEnglishWords[] = {
+    "the",  "of",  "and", "to",  "in",   "is",   "that", "for",   "it",    "with",
+    "as",   "was", "on",  "are", "by",   "this", "be",   "at",    "from",  "which",
+    "have", "an",  "or",  "not", "were", "has",  "its",  "their", "after", "who"};
+constexpr std::string_view kGermanNames[] = {"german", "deutsch", "немецкий"};
+constexpr std::string_view kGermanWords[] = {
+    "der", "die",  "und",    "den", "von", "zu",   "das",   "mit", "sich",
+    "des", "auf",  "für",    "ist", "im",  "dem",  "nicht", "ein", "eine",
+    "als", "auch", "werden", "aus", "hat", "dass", "wird",  "bei", "nach"};
+constexpr std::string_view kFrenchNames[] = {"french", "français", "французский"};
+constexpr std::string_view kFrenchWords[] = {
+    "le",   "la",  "les", "des", "et",  "un",   "une", "du",   "est", "que",  "qui", "dans",
+    "pour", "pas", "sur", "au",  "par", "plus", "ne",  "avec", "il",  "sont", "aux", "cette"};
+constexpr std::string_view kSpanishNames[] = {"spanish", "español", "испанский"};
+constexpr std::string_view kSpanishWords[] = {
+    "el",  "la", "que", "y",  "los", "del",  "se",  "las",  "por", "para", "con",
+    "una", "su", "al",  "es", "lo",  "como", "más", "pero", "sus", "fue",  "este"};
+constexpr std::string_view kItalianNames[] = {"italian", "italiano", "итальянский"};
+constexpr std::string_view kItalianWords[] = {
+    "il",   "di",  "che", "e",  "per", "del", "non",  "è",   "una",   "della",
+    "sono", "con", "si",  "da", "dei", "nel", "alla", "gli", "anche", "delle"};
+constexpr std::string_view kRussianNames[] = {"russian", "русский"};
+constexpr std::string_view kRussianWords[] = {
+    "и",   "в",   "не",   "на",  "что", "с",   "по",  "как",    "а",    "к",   "это",
+    "из",  "у",   "за",   "от",  "о",   "для", "но",  "его",    "же",   "при", "был",
+    "или", "так", "было", "она", "они", "то",  "все", "только", "после"};
+constexpr std::string_view kUkrainianNames[] = {"ukrainian", "украинский", "українська"};
+constexpr std::string_view kUkrainianWords[] = {
+    "і",   "в",   "у",   "на",   "що",  "не",   "з", "до", "як",  "та",  "це",  "за",   "від",
+    "про", "для", "але", "його", "він", "вона", "є", "й",  "при", "був", "які", "також"};
+constexpr std::string_view kBulgarianNames[] = {"bulgarian", "болгарский", "български"};
+constexpr std::string_view kBulgarianWords[] = {
+    "и",  "на", "да",  "в",    "се",   "с",  "за", "не", "от", "че",  "е",
+    "по", "са", "към", "като", "това", "но", "му", "ще", "си", "беше"};
+
 struct Language {
-  const char* code;
+  std::string_view code;
   const char* english_name;
   Script script;
-  std::vector<const char*> names;         // lower case, as direction names spell them
-  std::vector<const char*> common_words;  // lower case, the most frequent in running text
+  std::span<const std::string_view> names;         // lower case, as direction names spell them
+  std::span<const std::string_view> common_words;  // lower case, the most frequent in running text
 };
 
-const std::vector<Language>& Languages() {
-  static const std::vector<Language> languages = {
-      {"en",
-       "English",
-       Script::kLatin,
-       {"english", "английский"},
-       {"the",  "of",  "and", "to",  "in",   "is",   "that", "for",   "it",    "with",
-        "as",   "was", "on",  "are", "by",   "this", "be",   "at",    "from",  "which",
-        "have", "an",  "or",  "not", "were", "has",  "its",  "their", "after", "who"}},
-      {"de",
-       "German",
-       Script::kLatin,
-       {"german", "deutsch", "немецкий"},
-       {"der", "die",  "und",    "den", "von", "zu",   "das",   "mit", "sich",
-        "des", "auf",  "für",    "ist", "im",  "dem",  "nicht", "ein", "eine",
-        "als", "auch", "werden", "aus", "hat", "dass", "wird",  "bei", "nach"}},
-      {"fr",
-       "French",
-       Script::kLatin,
-       {"french", "français", "французский"},
-       {"le",   "la",  "les", "des", "et",  "un",   "une", "du",   "est", "que",  "qui", "dans",
-        "pour", "pas", "sur", "au",  "par", "plus", "ne",  "avec", "il",  "sont", "aux", "cette"}},
-      {"es",
-       "Spanish",
-       Script::kLatin,
-       {"spanish", "español", "испанский"},
-       {"el",  "la", "que", "y",  "los", "del",  "se",  "las",  "por", "para", "con",
-        "una", "su", "al",  "es", "lo",  "como", "más", "pero", "sus", "fue",  "este"}},
-      {"it",
-       "Italian",
-       Script::kLatin,
-       {"italian", "italiano", "итальянский"},
-       {"il",   "di",  "che", "e",  "per", "del", "non",  "è",   "una",   "della",
-        "sono", "con", "si",  "da", "dei", "nel", "alla", "gli", "anche", "delle"}},
-      {"ru",
-       "Russian",
-       Script::kCyrillic,
-       {"russian", "русский"},
-       {"и",   "в",   "не",   "на",  "что", "с",   "по",  "как",    "а",    "к",   "это",
-        "из",  "у",   "за",   "от",  "о",   "для", "но",  "его",    "же",   "при", "был",
-        "или", "так", "было", "она", "они", "то",  "все", "только", "после"}},
-      {"uk",
-       "Ukrainian",
-       Script::kCyrillic,
-       {"ukrainian", "украинский", "українська"},
-       {"і",   "в",   "у",   "на",   "що",  "не",   "з", "до", "як",  "та",  "це",  "за",   "від",
-        "про", "для", "але", "його", "він", "вона", "є", "й",  "при", "був", "які", "також"}},
-      {"bg",
-       "Bulgarian",
-       Script::kCyrillic,
-       {"bulgarian", "болгарский", "български"},
-       {"и",  "на", "да",  "в",    "се",   "с",  "за", "не", "от", "че",  "е",
-        "по", "са", "към", "като", "това", "но", "му", "ще", "си", "беше"}},
-  };
-  return languages;
+constexpr Language kLanguages[] = {
+    {"en", "English", Script::kLatin, kEnglishNames, kEnglishWords},
+    {"de", "German", Script::kLatin, kGermanNames, kGermanWords},
+    {"fr", "French", Script::kLatin, kFrenchNames, kFrenchWords},
+    {"es", "Spanish", Script::kLatin, kSpanishNames, kSpanishWords},
+    {"it", "Italian", Script::kLatin, kItalianNames, kItalianWords},
+    {"ru", "Russian", Script::kCyrillic, kRussianNames, kRussianWords},
+    {"uk", "Ukrainian", Script::kCyrillic, kUkrainianNames, kUkrainianWords},
+    {"bg", "Bulgarian", Script::kCyrillic, kBulgarianNames, kBulgarianWords},
+};
+
+// The common words of all languages in an open-addressing hash table (linear
+// probing, at most half full), each with the languages it is common in: bit
+// i stands for kLanguages[i]. An empty slot has no language.
+struct CommonWord {
+  std::string_view word;
+  std::uint16_t languages = 0;
+};
+static_assert(std::size(kLanguages) <= 16, "CommonWord::languages has a bit per language");
+
+constexpr std::uint32_t WordHash(std::string_view word) {  // FNV-1a
+  std::uint32_t hash = 2166136261u;
+  for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+constexpr std::size_t kCommonWordSlots = 512;  // a power of two
+
+constexpr std::array<CommonWord, kCommonWordSlots> kCommonWords = [] {
+  std::array<CommonWord, kCommonWordSlots> slots{};
+  for (std::size_t l = 0; l < std::size(kLanguages); ++l) {
+    for (std::string_view word : kLanguages[l].common_words) {
+      std::size_t i = WordHash(word) & (kCommonWordSlots - 1);
+      while (slots[i].languages != 0 && slots[i].word != word) i = (i + 1) & (kCommonWordSlots - 1);
+      slots[i].word = word;
+      slots[i].languages |= static_cast<std::uint16_t>(1u << l);
+    }
+  }
+  return slots;
+}();
+
+constexpr std::size_t kCommonWordCount = [] {
+  std::size_t count = 0;
+  for (const Language& language : kLanguages) count += language.common_words.size();
+  return count;
+}();
+static_assert(kCommonWordCount * 2 <= kCommonWordSlots, "the table stays at most half full");
+
+// The languages `word` is common in (bits as in CommonWord::languages).
+std::uint16_t CommonWordLanguages(std::string_view word) {
+  constexpr std::size_t kMask = kCommonWordSlots - 1;
+  for (std::size_t i = WordHash(word) & kMask;; i = (i + 1) & kMask) {
+    const CommonWord& slot = kCommonWords[i];
+    if (slot.languages == 0) return 0;
+    if (slot.word == word) return slot.languages;
+  }
 }
 
 const Language* FindLanguage(std::string_view code) {
-  for (const Language& language : Languages())
+  for (const Language& language : kLanguages)
     if (code == language.code) return &language;
   return nullptr;
 }
@@ -143,7 +184,7 @@ char32_t Lower(char32_t c) {
 }
 
 struct TextWords {
-  std::map<Script, std::size_t> letters;
+  std::array<std::size_t, 3> letters{};  // by Script
   std::vector<std::string> words;  // lower case
 };
 
@@ -161,7 +202,7 @@ TextWords SplitWords(std::string_view text) {
       end_word();
       continue;
     }
-    ++result.letters[script];
+    ++result.letters[static_cast<std::size_t>(script)];
     AppendUtf8(Lower(c), &word);
   }
   end_word();
@@ -192,9 +233,9 @@ std::string DirectionSourceLanguage(const StoreDirection& direction) {
   const std::string folder = LowerText(FirstPart(direction.folder));
   if (FindLanguage(folder) != nullptr) return folder;
   const std::string name = LowerText(FirstPart(direction.name));
-  for (const Language& language : Languages()) {
-    for (const char* spelled : language.names)
-      if (name == spelled) return language.code;
+  for (const Language& language : kLanguages) {
+    for (std::string_view spelled : language.names)
+      if (name == spelled) return std::string(language.code);
   }
   return "";
 }
@@ -204,10 +245,10 @@ namespace {
 Script DominantScript(const TextWords& words) {
   Script best = Script::kNone;
   std::size_t most = 0;
-  for (const auto& [script, count] : words.letters) {
-    if (count > most) {
-      best = script;
-      most = count;
+  for (std::size_t script = 0; script < words.letters.size(); ++script) {
+    if (words.letters[script] > most) {
+      best = static_cast<Script>(script);
+      most = words.letters[script];
     }
   }
   return best;
@@ -216,19 +257,15 @@ Script DominantScript(const TextWords& words) {
 // Scores of the languages of `script` by how many of the text's words are
 // among their common words.
 std::map<std::string, std::size_t> WordScores(const TextWords& words, Script script) {
-  static const auto* index = [] {
-    auto* map = new std::unordered_map<std::string, std::vector<const Language*>>;
-    for (const Language& language : Languages())
-      for (const char* word : language.common_words) (*map)[word].push_back(&language);
-    return map;
-  }();
-  std::map<std::string, std::size_t> scores;
+  std::array<std::size_t, std::size(kLanguages)> counts{};
   for (const std::string& word : words.words) {
-    auto found = index->find(word);
-    if (found == index->end()) continue;
-    for (const Language* language : found->second)
-      if (language->script == script) ++scores[language->code];
+    const std::uint16_t languages = CommonWordLanguages(word);
+    for (std::size_t l = 0; languages != 0 && l < counts.size(); ++l)
+      if ((languages >> l & 1) != 0 && kLanguages[l].script == script) ++counts[l];
   }
+  std::map<std::string, std::size_t> scores;
+  for (std::size_t l = 0; l < counts.size(); ++l)
+    if (counts[l] != 0) scores[std::string(kLanguages[l].code)] = counts[l];
   return scores;
 }
 

@@ -55,15 +55,20 @@ RoutedInput Route(const StoreContent& store, const BatchInput& input,
 
 }  // namespace
 
-std::vector<RoutedInput> RouteInputs(const StoreContent& store, const StoreDirection* fixed,
-                                     const std::vector<BatchInput>& inputs,
-                                     const DocumentTextOptions* document, std::size_t workers) {
+std::vector<RoutedInput> RouteInputs(
+    const StoreContent& store, const StoreDirection* fixed, const std::vector<BatchInput>& inputs,
+    const DocumentTextOptions* document, std::size_t workers,
+    const std::function<void(const RoutedInput&)>& first_routed) {
   std::vector<RoutedInput> routes(inputs.size());
   if (fixed != nullptr) {
     for (RoutedInput& route : routes) route.direction = fixed;
+    if (first_routed && !routes.empty()) first_routed(routes.front());
     return routes;
   }
-  std::atomic<std::size_t> next{0};
+  if (routes.empty()) return routes;
+  routes[0] = Route(store, inputs[0], document);
+  if (first_routed) first_routed(routes[0]);
+  std::atomic<std::size_t> next{1};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < inputs.size();)
       routes[i] = Route(store, inputs[i], document);

@@ -3,6 +3,7 @@
 // (direction_detection.h), read from the start of its text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,14 @@ struct RoutedInput {
 // document_text with `document` (its format and encoding found, or named),
 // or, when `document` is null (--ansi), as ANSI bytes. A file that cannot
 // be read goes to the store's first direction, whose analysis then reports
-// it unreadable. The texts are read on up to `workers` threads.
-std::vector<RoutedInput> RouteInputs(const StoreContent& store, const StoreDirection* fixed,
-                                     const std::vector<BatchInput>& inputs,
-                                     const DocumentTextOptions* document, std::size_t workers);
+// it unreadable. The texts are read on up to `workers` threads. The first
+// input is routed first, on the calling thread, and given to `first_routed`
+// (when set) before the others are read: its direction's analyzers can get
+// ready while they are.
+std::vector<RoutedInput> RouteInputs(
+    const StoreContent& store, const StoreDirection* fixed, const std::vector<BatchInput>& inputs,
+    const DocumentTextOptions* document, std::size_t workers,
+    const std::function<void(const RoutedInput&)>& first_routed = nullptr);
 
 // The distinct directions of `routes` in order of first use, each with the
 // positions of its inputs.

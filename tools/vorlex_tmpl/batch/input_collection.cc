@@ -3,9 +3,12 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "tools/vorlex_tmpl/data/host_file.h"
 
@@ -52,6 +55,32 @@ bool FilesBelow(const std::string& folder, const std::vector<std::string>& globs
   return true;
 }
 
+// Which operands name folders, looked up side by side: a batch named on
+// the command line has one operand per file, and one lookup after the
+// other would keep every worker waiting.
+std::vector<char> FolderOperands(const std::vector<std::string>& operands, std::size_t workers) {
+  constexpr std::size_t kBlock = 256;  // operands a thread looks up at a time
+  std::vector<char> folder(operands.size(), 0);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t start; (start = next.fetch_add(kBlock)) < operands.size();) {
+      for (std::size_t i = start; i < std::min(start + kBlock, operands.size()); ++i) {
+        std::error_code ec;
+        folder[i] = operands[i] != "-" && fs::is_directory(operands[i], ec);
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  try {
+    const std::size_t useful = (operands.size() + kBlock - 1) / kBlock;
+    for (std::size_t w = 1; w < std::min(workers, useful); ++w) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+  return folder;
+}
+
 }  // namespace
 
 bool MatchesGlobs(const std::string& path, const std::vector<std::string>& globs) {
@@ -63,7 +92,7 @@ bool MatchesGlobs(const std::string& path, const std::vector<std::string>& globs
 }
 
 CollectStatus CollectInputs(const InputSources& sources, std::vector<BatchInput>* inputs,
-                            std::string* error) {
+                            std::string* error, std::size_t workers) {
   const bool list_on_stdin = sources.files_from && *sources.files_from == "-";
   if (std::count(sources.operands.begin(), sources.operands.end(), "-") > (list_on_stdin ? 0 : 1)) {
     *error = list_on_stdin ? "standard input holds the list of files (--files-from -), so it "
@@ -79,11 +108,13 @@ CollectStatus CollectInputs(const InputSources& sources, std::vector<BatchInput>
     *error = "-0 says how --files-from separates names; give --files-from too";
     return CollectStatus::kUsageError;
   }
-  for (const std::string& operand : sources.operands) {
-    std::error_code ec;
+  const std::vector<char> folder = FolderOperands(sources.operands, workers);
+  inputs->reserve(inputs->size() + sources.operands.size());
+  for (std::size_t i = 0; i < sources.operands.size(); ++i) {
+    const std::string& operand = sources.operands[i];
     if (operand == "-") {
       inputs->push_back({"-", "", ReadStandardInput()});
-    } else if (fs::is_directory(operand, ec)) {
+    } else if (folder[i]) {
       if (!sources.recursive) {
         *error = operand + " is a folder; give -r (--recursive) to analyse the files below it";
         return CollectStatus::kUsageError;

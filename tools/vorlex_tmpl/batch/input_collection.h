@@ -27,9 +27,10 @@ enum class CollectStatus {
 
 // The inputs in order: operands as given (a folder's files sorted by path
 // in its place), then the list's names. Standard input is read here when an
-// operand is "-".
+// operand is "-". Which operands are folders is looked up on up to
+// `workers` threads.
 CollectStatus CollectInputs(const InputSources& sources, std::vector<BatchInput>* inputs,
-                            std::string* error);
+                            std::string* error, std::size_t workers = 1);
 
 // Whether the file name (the last part of `path`) matches a shell pattern
 // (fnmatch: *, ?, [...]) of `globs`; true when there are none.

@@ -61,6 +61,39 @@ TEST(InputCollectionTest, FoldersListsAndOperandsInOrder) {
   }
 }
 
+// The folders among many operands are looked up on several threads, a
+// block of operands each: folders in any block, and in the last one, stay
+// in their place, and one without -r is still a usage error.
+TEST(InputCollectionTest, ManyOperandsOnSeveralThreadsKeepTheirOrder) {
+  TempInstallation folder;
+  const std::string top = folder.Path("texts");
+  Touch(top + "/x.txt");
+  const std::size_t counts[] = {1, 255, 256, 1000};  // around the block of 256
+  for (std::size_t count : counts) {
+    for (std::size_t folder_at : {std::size_t{0}, count / 2, count - 1}) {
+      SCOPED_TRACE(std::to_string(count) + " operands, the folder at " + std::to_string(folder_at));
+      InputSources sources;
+      std::vector<std::string> expected;
+      for (std::size_t i = 0; i < count; ++i) {
+        sources.operands.push_back(i == folder_at ? top : "f" + std::to_string(i));
+        expected.push_back(i == folder_at ? top + "/x.txt" : sources.operands.back());
+      }
+      for (std::size_t workers : {std::size_t{1}, std::size_t{4}, std::size_t{64}}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        std::vector<BatchInput> inputs;
+        std::string error;
+        sources.recursive = true;
+        ASSERT_EQ(CollectInputs(sources, &inputs, &error, workers), CollectStatus::kOk) << error;
+        EXPECT_EQ(Labels(inputs), expected);
+        sources.recursive = false;
+        inputs.clear();
+        EXPECT_EQ(CollectInputs(sources, &inputs, &error, workers), CollectStatus::kUsageError);
+        EXPECT_NE(error.find(top + " is a folder"), std::string::npos) << error;
+      }
+    }
+  }
+}
+
 TEST(InputCollectionTest, ContradictionsAndUnreadableListsAreTold) {
   TempInstallation folder;
   Touch(folder.Path("texts/a.txt"));

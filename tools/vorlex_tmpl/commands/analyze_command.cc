@@ -15,6 +15,7 @@
 #include "tools/vorlex_tmpl/batch/direction_choice.h"
 #include "tools/vorlex_tmpl/batch/direction_routing.h"
 #include "tools/vorlex_tmpl/batch/document_input.h"
+#include "tools/vorlex_tmpl/batch/early_sessions.h"
 #include "tools/vorlex_tmpl/batch/input_collection.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/cli/messages.h"
@@ -102,26 +103,30 @@ struct DirectionRun {
   const StoreDirection* direction = nullptr;
   std::vector<std::size_t> inputs;
   std::unique_ptr<KeywordExplainer> explainer = std::make_unique<KeywordExplainer>();
-  AnalyzerSession first;
+  std::vector<AnalyzerSession> sessions;  // opened ahead, the first one first
 };
+
+bool NamesATemplate(const AnalyzeOptions& options, const StoreDirection& direction) {
+  return options.default_template.empty() ||
+         std::any_of(
+             direction.templates.begin(), direction.templates.end(),
+             [&](const StoreTemplate& item) { return item.name == options.default_template; });
+}
 
 // --default names a template of the direction, or the analyzer would
 // report a name the store does not know; false with *error saying so.
 bool DefaultIsATemplate(const AnalyzeOptions& options, const StoreDirection& direction,
                         std::string* error) {
-  if (options.default_template.empty() ||
-      std::any_of(direction.templates.begin(), direction.templates.end(),
-                  [&](const StoreTemplate& item) { return item.name == options.default_template; }))
-    return true;
+  if (NamesATemplate(options, direction)) return true;
   *error = "analyze: --default " + options.default_template + " is no template of direction " +
            std::to_string(direction.dir_id) + " (" + direction.folder +
            "); `vorlex-tmpl templates --dir " + std::to_string(direction.dir_id) + "` lists them";
   return false;
 }
 
-bool PrepareDirection(const AnalyzeOptions& options, AnalyzerKind kind, DirectionRun* run,
-                      std::string* error) {
-  const StoreDirection& direction = *run->direction;
+// The checks of a direction that print, in the order the directions are
+// first used; false when it has no templates (*error says so).
+bool CheckDirection(AnalyzerKind kind, const StoreDirection& direction, std::string* error) {
   if (!DirectionHasTemplates(direction, error)) return false;
   if (kind == AnalyzerKind::kSemi &&
       std::none_of(
@@ -133,18 +138,43 @@ bool PrepareDirection(const AnalyzeOptions& options, AnalyzerKind kind, Directio
               "`vorlex-tmpl keywords --dir " +
               std::to_string(direction.dir_id) + "`");
   }
+  return true;
+}
+
+// Loads the explainer and opens the first session; prints nothing, so that
+// it may run ahead on another thread.
+bool LoadDirection(const AnalyzeOptions& options, AnalyzerKind kind,
+                   const StoreDirection& direction, KeywordExplainer* explainer,
+                   AnalyzerSession* first, std::string* error) {
+  if (!DirectionHasTemplates(direction, error)) return false;
   // The explainer's weights give every choice its confidence, so it is
   // loaded with or without --explain.
   DirectionData data;
   if (kind == AnalyzerKind::kAuto && !ReadDirectionData(direction, &data, error)) return false;
   if (kind == AnalyzerKind::kAuto) {
-    if (!run->explainer->LoadKeywordFiles(direction.dir_id, data, error)) return false;
+    if (!explainer->LoadKeywordFiles(direction.dir_id, data, error)) return false;
   } else {
-    run->explainer->LoadWordLists(direction);
+    explainer->LoadWordLists(direction);
   }
-  return run->first.Open(kind, options.choice.client, direction.dir_id, options.default_template,
-                         error);
+  return first->Open(kind, options.choice.client, direction.dir_id, options.default_template,
+                     error);
 }
+
+OpenSession SessionOpener(const AnalyzeOptions& options, AnalyzerKind kind,
+                          const StoreDirection& direction) {
+  return [&options, kind, &direction](AnalyzerSession* session, std::string* why) {
+    return session->Open(kind, options.choice.client, direction.dir_id, options.default_template,
+                         why);
+  };
+}
+
+// The direction of the first text routed, got ready while the others are:
+// its explainer loaded and as many sessions opened as workers may use.
+struct EarlyDirection {
+  const StoreDirection* direction = nullptr;
+  std::unique_ptr<KeywordExplainer> explainer;
+  std::unique_ptr<EarlySessions> sessions;
+};
 
 ReportFormat FormatOf(const AnalyzeOptions& options) {
   if (options.json || options.format == "jsonl") return ReportFormat::kJsonLines;
@@ -154,7 +184,7 @@ ReportFormat FormatOf(const AnalyzeOptions& options) {
 int RunAnalyze(const AnalyzeOptions& options) {
   std::string error;
   std::vector<BatchInput> inputs;
-  switch (CollectInputs(options.sources, &inputs, &error)) {
+  switch (CollectInputs(options.sources, &inputs, &error, options.jobs)) {
     case CollectStatus::kOk:
       break;
     case CollectStatus::kUsageError:
@@ -184,8 +214,30 @@ int RunAnalyze(const AnalyzeOptions& options) {
     PrintError(error);
     return kExitInstallationError;
   }
-  const std::vector<RoutedInput> routes =
-      RouteInputs(store, fixed, inputs, options.ansi ? nullptr : &options.document, options.jobs);
+  // The first text's direction is the first one analysed: its analyzers
+  // open while the other texts are routed, unless its checks stop the
+  // command (they print below, in their order). What it prints comes
+  // first anyway, and the routing prints nothing.
+  EarlyDirection early;
+  auto start_early = [&](const RoutedInput& first) {
+    std::string unused;
+    if (first.direction == nullptr || !NamesATemplate(options, *first.direction) ||
+        !CheckDirection(kind, *first.direction, &unused)) {
+      return;
+    }
+    const StoreDirection& direction = *first.direction;
+    early.direction = &direction;
+    early.explainer = std::make_unique<KeywordExplainer>();
+    KeywordExplainer* explainer = early.explainer.get();
+    early.sessions = std::make_unique<EarlySessions>(
+        [&options, kind, &direction, explainer](AnalyzerSession* session, std::string* why) {
+          return LoadDirection(options, kind, direction, explainer, session, why);
+        },
+        SessionOpener(options, kind, direction),
+        std::min<std::size_t>(options.jobs, inputs.size()));
+  };
+  const std::vector<RoutedInput> routes = RouteInputs(
+      store, fixed, inputs, options.ansi ? nullptr : &options.document, options.jobs, start_early);
   std::vector<DirectionRun> runs;
   for (auto& [direction, positions] : GroupByDirection(routes)) {
     DirectionRun& run = runs.emplace_back();
@@ -193,7 +245,21 @@ int RunAnalyze(const AnalyzeOptions& options) {
     run.inputs = std::move(positions);
     std::string usage_error;
     const bool usable = DefaultIsATemplate(options, *direction, &usage_error);
-    if (!usable || !PrepareDirection(options, kind, &run, &error)) {
+    bool loaded = false;
+    if (usable) {
+      const std::size_t workers = std::min<std::size_t>(options.jobs, run.inputs.size());
+      if (direction == early.direction) {
+        loaded = early.sessions->Finish(workers, &run.sessions, &error);
+        run.explainer = std::move(early.explainer);
+        early.direction = nullptr;
+      } else {
+        AnalyzerSession first;
+        loaded = CheckDirection(kind, *direction, &error) &&
+                 LoadDirection(options, kind, *direction, run.explainer.get(), &first, &error);
+        run.sessions.push_back(std::move(first));
+      }
+    }
+    if (!loaded) {
       // The store was read only in part: damage elsewhere in it (which the
       // analyzers' own read refuses) is told instead, as the whole read
       // told it before anything else.
@@ -225,17 +291,18 @@ int RunAnalyze(const AnalyzeOptions& options) {
   batch.progress = inputs.size() > 1 && isatty(STDERR_FILENO) && !Quiet();
   for (DirectionRun& run : runs) {
     const StoreDirection* direction = run.direction;
-    std::vector<BatchInput> group;
-    group.reserve(run.inputs.size());
-    for (std::size_t i : run.inputs) group.push_back(inputs[i]);
+    // A direction that takes every input takes them as they stand.
+    std::vector<BatchInput> some;
+    if (run.inputs.size() != inputs.size()) {
+      some.reserve(run.inputs.size());
+      for (std::size_t i : run.inputs) some.push_back(inputs[i]);
+    }
+    const std::vector<BatchInput>& group = run.inputs.size() == inputs.size() ? inputs : some;
     batch.explainer = run.explainer.get();
-    auto open = [&](AnalyzerSession* session, std::string* why) {
-      return session->Open(kind, options.choice.client, direction->dir_id, options.default_template,
-                           why);
-    };
     const std::size_t workers = std::min<std::size_t>(options.jobs, group.size());
-    RunBatch(std::move(run.first), workers, open, group, batch,
-             [&](std::size_t k, BatchResult result) {
+    RunBatch(std::move(run.sessions), workers, SessionOpener(options, kind, *direction), group,
+             batch,
+             [&](std::size_t k, BatchResult& result) {
                if (result.outcome.status == AnalysisStatus::kChosen) {
                  const std::string tag =
                      ChosenSetTag(*direction, kind, result.outcome.template_name);

@@ -10,16 +10,19 @@ ResultPrinter::ResultPrinter(ReportFormat format, bool explain,
     : format_(format),
       explain_(explain),
       inputs_(inputs),
-      directions_(directions),
-      waiting_(inputs.size()) {
+      directions_(directions) {
   if (format_ == ReportFormat::kTsv) std::fputs(TsvHeader().c_str(), stdout);
 }
 
 void ResultPrinter::Deliver(std::size_t i, BatchResult result) {
-  waiting_[i] = std::move(result);
-  for (; next_ < waiting_.size() && waiting_[next_]; ++next_) {
-    Print(next_, *waiting_[next_]);
-    waiting_[next_].reset();
+  if (i != next_) {
+    waiting_.emplace(i, std::move(result));
+    return;
+  }
+  Print(next_++, result);
+  for (auto it = waiting_.begin(); it != waiting_.end() && it->first == next_;
+       it = waiting_.erase(it)) {
+    Print(next_++, it->second);
   }
 }
 

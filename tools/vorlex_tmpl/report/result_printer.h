@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <map>
 #include <vector>
 
 #include "tools/vorlex_tmpl/batch/batch_analysis.h"
@@ -32,7 +32,7 @@ class ResultPrinter {
   bool explain_;
   const std::vector<BatchInput>& inputs_;
   const std::vector<const StoreDirection*>& directions_;
-  std::vector<std::optional<BatchResult>> waiting_;
+  std::map<std::size_t, BatchResult> waiting_;  // delivered ahead of their turn
   std::size_t next_ = 0;
   TemplateTally tally_;
   bool some_unreadable_ = false;
