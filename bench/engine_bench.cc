@@ -227,13 +227,14 @@ int main(int argc, char** argv) {
   KeywordMatcher matcher;
   const double build = Seconds([&] { matcher.Build(dictionaries); });
   // A matcher of only the entries one text of about 5 KB can match, as a
-  // run of one short text builds it instead of the full one.
+  // run of one short text builds it instead of the full one (keyed by
+  // stem, which costs least to build).
   const std::string_view short_text = Pieces(normal, 5000).front();
   KeywordMatcher own;
   const double own_build = Seconds(
       [&] {
         const TextStems stems(short_text, static_cast<std::size_t>(KeywordMatcher::MaxEndingLengthOf(dictionaries)));
-        own.BuildFor(dictionaries, stems);
+        own.BuildFor(dictionaries, stems, KeywordMatcher::Layout::kStems);
       },
       5);
 

@@ -81,7 +81,9 @@ const KeywordMatcher* KeywordSetList::MatcherFor(std::string_view text,
       std::unique_lock<std::mutex> lock(build_mutex_, std::try_to_lock);
       if (lock.owns_lock()) return BuildFullMatcher() ? &matcher_ : nullptr;
     }
-    if (!text_matcher->BuildFor(dictionaries, stems)) return nullptr;
+    // Keyed by stem: for one short text, writing its entries' words out
+    // costs more than the look-ups per split that it saves.
+    if (!text_matcher->BuildFor(dictionaries, stems, KeywordMatcher::Layout::kStems)) return nullptr;
     text_matcher_cost_.fetch_add(full_cost / kEntriesWalkedPerEntryBuilt + text_matcher->entry_count(),
                                  std::memory_order_relaxed);
     return text_matcher;

@@ -221,7 +221,9 @@ int RunAnalyze(const AnalyzeOptions& options) {
   EarlyDirection early;
   auto start_early = [&](const RoutedInput& first) {
     std::string unused;
-    if (first.direction == nullptr || !NamesATemplate(options, *first.direction) ||
+    // One text leaves no routing to overlap: its direction is got ready on
+    // this thread, whose heap the start has already warmed.
+    if (inputs.size() == 1 || first.direction == nullptr || !NamesATemplate(options, *first.direction) ||
         !CheckDirection(kind, *first.direction, &unused)) {
       return;
     }
