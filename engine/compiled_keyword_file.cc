@@ -116,10 +116,15 @@ ByteBuffer EncodeCompiledKeywordFile(const KeywordDictionary& dictionary) {
 }
 
 bool ReadCompiledKeywordFile(KeywordDictionary* dictionary, std::string_view path) {
+  return ReadCompiledKeywordFileStatus(dictionary, path) == FileReadStatus::kOk;
+}
+
+FileReadStatus ReadCompiledKeywordFileStatus(KeywordDictionary* dictionary, std::string_view path) {
   dictionary->Clear();
   ByteBuffer file;
-  if (ReadFileBytes(path, &file) != FileReadStatus::kOk) return false;
-  return DecodeCompiledKeywordFile(file, dictionary);
+  const FileReadStatus status = ReadFileBytes(path, &file);
+  if (status != FileReadStatus::kOk) return status;
+  return DecodeCompiledKeywordFile(file, dictionary) ? FileReadStatus::kOk : FileReadStatus::kReadFailed;
 }
 
 bool WriteCompiledKeywordFile(const KeywordDictionary& dictionary, std::string_view path) {

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "engine/byte_coding.h"
+#include "engine/file_bytes.h"
 #include "engine/keyword_dictionary.h"
 
 constexpr std::uint32_t kCompiledKeywordFileMagic = 0x13473849;
@@ -43,6 +44,9 @@ ByteBuffer EncodeCompiledKeywordFile(const KeywordDictionary& dictionary);
 // Reads the file a Windows-style path names (through HostPath) and decodes
 // it. False when it cannot be opened or read, or does not decode.
 bool ReadCompiledKeywordFile(KeywordDictionary* dictionary, std::string_view path);
+// The same, telling why: kNotAFile when there is no regular file, kReadFailed
+// also when the bytes do not decode.
+FileReadStatus ReadCompiledKeywordFileStatus(KeywordDictionary* dictionary, std::string_view path);
 
 // Writes EncodeCompiledKeywordFile's bytes to the file `path` names
 // (through HostPath), replacing it. False when it cannot be written. For the

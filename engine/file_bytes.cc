@@ -12,18 +12,20 @@
 #include "platform/fs/file_descriptor.h"
 #include "platform/fs/host_path.h"
 
-bool IsExistingFile(std::string_view path) {
-  struct stat info {};
-  return ::stat(HostPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 FileReadStatus ReadFileBytes(std::string_view path, ByteBuffer* bytes) {
   bytes->clear();
   const std::string host = HostPath(path);
+  // Opened first and checked on the descriptor: one walk of the path, and
+  // no swap between a check and the open can matter. Non-blocking, so that
+  // a FIFO is refused rather than waited on.
+  const FileDescriptor file(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info {};
-  if (::stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadStatus::kNotAFile;
-  const FileDescriptor file(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return FileReadStatus::kCannotOpen;
+  if (file.get() < 0) {
+    // A file that is there but cannot be opened, or no file at all.
+    return ::stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? FileReadStatus::kCannotOpen
+                                                                      : FileReadStatus::kNotAFile;
+  }
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadStatus::kNotAFile;
   try {
     // Straight into the buffer, sized by the file; a file that grows
     // meanwhile is read to its end.

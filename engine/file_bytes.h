@@ -7,10 +7,9 @@
 
 enum class FileReadStatus { kOk, kNotAFile, kCannotOpen, kReadFailed };
 
-// Whether the path names an existing regular file (a folder does not count).
-bool IsExistingFile(std::string_view path);
-
-// Reads the whole file into *bytes.
+// Reads the whole file into *bytes: kNotAFile when there is no regular file
+// (a folder, a FIFO or a device does not count), kCannotOpen when there is
+// one that cannot be opened.
 FileReadStatus ReadFileBytes(std::string_view path, ByteBuffer* bytes);
 
 // Creates or replaces the file with `bytes`, atomically (atomic_file.h);

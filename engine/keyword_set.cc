@@ -16,9 +16,17 @@ bool IsCompiledKeywordPath(std::string_view path) {
 }
 
 KeywordSetLoadStatus KeywordSet::LoadFromFile(std::string_view path) {
-  if (!IsExistingFile(path)) return kKeywordSetNoSuchFile;
   if (IsCompiledKeywordPath(path)) {
-    if (!ReadCompiledKeywordFile(&dictionary_, path)) return kKeywordSetUnreadable;
+    // Whatever stops a compiled file that is there makes it unreadable.
+    switch (ReadCompiledKeywordFileStatus(&dictionary_, path)) {
+      case FileReadStatus::kOk:
+        break;
+      case FileReadStatus::kNotAFile:
+        return kKeywordSetNoSuchFile;
+      case FileReadStatus::kCannotOpen:
+      case FileReadStatus::kReadFailed:
+        return kKeywordSetUnreadable;
+    }
   } else {
     ByteBuffer source;
     switch (ReadFileBytes(path, &source)) {

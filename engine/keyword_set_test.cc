@@ -42,7 +42,9 @@ TEST(KeywordSetTest, LoadStatusesForEveryKindOfPath) {
   TempInstallation install;
   const fs::path folder = install.Path("drive_c/kw");
   fs::create_directories(folder / "folder.txt");
+  fs::create_directories(folder / "folder.bdb");
   ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder / "fifo.bdb").c_str(), 0600), 0);
   std::ofstream(folder / "words.txt") << "alpha|2";
   std::ofstream(folder / "badmagic.bdb", std::ios::binary) << std::string("\x01\x02\x03\x04", 4);
   {
@@ -56,7 +58,10 @@ TEST(KeywordSetTest, LoadStatusesForEveryKindOfPath) {
   fs::create_symlink("/proc/self/mem", folder / "memory.txt");
   fs::create_symlink("/proc/self/mem", folder / "memory.bdb");
   const std::string write_only = WriteOnlyKernelFile();
-  if (!write_only.empty()) fs::create_symlink(write_only, folder / "denied.txt");
+  if (!write_only.empty()) {
+    fs::create_symlink(write_only, folder / "denied.txt");
+    fs::create_symlink(write_only, folder / "denied.bdb");
+  }
 
   struct Case {
     const char* path;
@@ -66,16 +71,20 @@ TEST(KeywordSetTest, LoadStatusesForEveryKindOfPath) {
       {"C:\\KW\\MISSING.TXT", kKeywordSetNoSuchFile},
       {"C:\\KW\\FOLDER.TXT", kKeywordSetNoSuchFile},
       {"C:\\KW\\FIFO.TXT", kKeywordSetNoSuchFile},
+      {"C:\\KW\\MISSING.BDB", kKeywordSetNoSuchFile},
+      {"C:\\KW\\FOLDER.BDB", kKeywordSetNoSuchFile},
+      {"C:\\KW\\FIFO.BDB", kKeywordSetNoSuchFile},
       {"C:\\KW\\BADMAGIC.BDB", kKeywordSetUnreadable},
       {"C:\\KW\\MEMORY.BDB", kKeywordSetUnreadable},
       {"C:\\KW\\MEMORY.TXT", kKeywordSetUnreadable},
       {"C:\\KW\\DENIED.TXT", kKeywordSetCannotOpen},
+      {"C:\\KW\\DENIED.BDB", kKeywordSetUnreadable},
       {"C:\\KW\\WORDS.TXT", kKeywordSetLoaded},
       {"C:\\KW\\GOOD.BDB", kKeywordSetLoaded},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
-    if (c.expected == kKeywordSetCannotOpen && write_only.empty()) {
+    if (std::string_view(c.path).starts_with("C:\\KW\\DENIED") && write_only.empty()) {
       std::cerr << "no write-only kernel file here; -4 is checked below only\n";
       continue;
     }
