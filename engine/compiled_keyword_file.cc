@@ -1,5 +1,6 @@
 #include "engine/compiled_keyword_file.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/file_bytes.h"
@@ -42,7 +43,9 @@ bool CheckBlocks(const std::vector<std::uint32_t>& offsets, const ByteBuffer& da
   return true;
 }
 
-bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
+// `holder`, when given, is the buffer `file` lies in, taken over as the
+// entries' buffer (the entries moved to its front) instead of a copy.
+bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary, ByteBuffer* holder) {
   const std::uint8_t* p = file.data();
   const std::uint8_t* const limit = file.data() + file.size();
   std::uint32_t magic = 0;
@@ -58,7 +61,9 @@ bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
   if (p == nullptr || magic != kCompiledKeywordFileMagic) return false;
   p = DecodeU32(p, limit, &entry_count);
   p = DecodeU32(p, limit, &entries_size);
-  p = DecodeBytes(p, limit, entries_size, &entries);
+  if (p == nullptr || !HasBytes(p, limit, entries_size)) return false;
+  const std::uint8_t* const entries_start = p;
+  p += entries_size;
   p = DecodeU32(p, limit, &block_count);
   if (p == nullptr || !HasBytes(p, limit, std::size_t{block_count} * 4)) return false;
   std::vector<std::uint32_t> offsets(block_count);
@@ -67,6 +72,14 @@ bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
   p = DecodeBytes(p, limit, block_data_size, &block_data);
   p = DecodeU32(p, limit, &max_ending_length);
   if (p == nullptr) return false;
+  if (holder != nullptr) {
+    // The rest is read out already; the entries lie after the header.
+    std::memmove(holder->data(), entries_start, entries_size);
+    holder->resize(entries_size);
+    entries = std::move(*holder);
+  } else {
+    entries.assign(entries_start, entries_start + entries_size);
+  }
 
   std::int32_t records = 0;
   if (!CheckEntries(entries, static_cast<std::int32_t>(entry_count), &records)) return false;
@@ -91,7 +104,7 @@ bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
 bool DecodeCompiledKeywordFile(std::span<const std::uint8_t> file, KeywordDictionary* dictionary) {
   dictionary->Clear();
   try {
-    if (Decode(file, dictionary)) return true;
+    if (Decode(file, dictionary, nullptr)) return true;
   } catch (const std::bad_alloc&) {
   }
   dictionary->Clear();
@@ -124,7 +137,14 @@ FileReadStatus ReadCompiledKeywordFileStatus(KeywordDictionary* dictionary, std:
   ByteBuffer file;
   const FileReadStatus status = ReadFileBytes(path, &file);
   if (status != FileReadStatus::kOk) return status;
-  return DecodeCompiledKeywordFile(file, dictionary) ? FileReadStatus::kOk : FileReadStatus::kReadFailed;
+  // The file's buffer becomes the entries' buffer: no second copy.
+  try {
+    const std::span<const std::uint8_t> bytes(file);
+    if (Decode(bytes, dictionary, &file)) return FileReadStatus::kOk;
+  } catch (const std::bad_alloc&) {
+  }
+  dictionary->Clear();
+  return FileReadStatus::kReadFailed;
 }
 
 bool WriteCompiledKeywordFile(const KeywordDictionary& dictionary, std::string_view path) {
