@@ -6,18 +6,21 @@
 // time per text with its ratio to one worker's: what each worker costs
 // more, whatever the load.
 //
-//   batch_bench [PROGRAM...]
+//   batch_bench [--rounds N] [PROGRAM...]
 //
 // Other vorlex-tmpl programs named (another build's) are measured the same
 // way in the same run, over the same texts, taking turns with this build's
 // at each worker count; the load average before each run is printed
-// beside it. Each program runs as a person runs it, against a temporary
+// beside it. Every run is made N times (3 unless told), round after
+// round, and the median of each is printed: a virtual machine's speed can
+// change by half between one minute and the next. Each program runs as a person runs it, against a temporary
 // installation that it made itself with install --demo.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -167,7 +170,6 @@ std::string LoadNow() {
 struct Program {
   std::string path;
   std::unique_ptr<TempInstallation> installation;
-  std::vector<std::string> lines;  // one per worker count
 };
 
 // Makes the program's installation; false when it cannot.
@@ -182,39 +184,49 @@ bool Install(Program* program, const fs::path& demo) {
   return true;
 }
 
-// Every worker count with every program, the programs taking turns at each
-// count, so that a change in the machine's load between runs falls on
-// all of them alike.
-void Measure(std::vector<Program>& programs, const fs::path& texts) {
+// Every worker count with every program, `rounds` times over, the programs
+// taking turns at each count and the rounds following one another, so that
+// a change in the machine's speed between runs falls on all of them alike;
+// each figure is the median of its rounds.
+void Measure(std::vector<Program>& programs, const fs::path& texts, int rounds) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<unsigned> worker_counts = {1, 2, 4, 8};
   if (cores != 1 && cores != 2 && cores != 4 && cores != 8) worker_counts.push_back(cores);
   const std::string load_before = LoadAverage();
-  std::vector<double> one_seconds(programs.size()), one_cpu(programs.size());
-  for (unsigned workers : worker_counts) {
-    for (std::size_t p = 0; p < programs.size(); ++p) {
-      Program& program = programs[p];
-      setenv("VORLEX_HOME", program.installation->root().c_str(), 1);
-      setenv("VORLEX_USER_HIVE", program.installation->Path("user.hive").c_str(), 1);
-      const std::string load = LoadNow();
-      const Run run = Analyze(program.path, std::to_string(workers), texts);
-      if (workers == 1) one_seconds[p] = run.seconds;
-      if (workers == 1) one_cpu[p] = run.cpu_seconds;
-      char line[256];
-      std::snprintf(line, sizeof line,
-                    "    -j %-3u %6.2f s  %7.0f texts/s  %5.2fx  CPU %5.1f us/text (%4.2fx)  "
-                    "load %s  (exit %d, %d lines)\n",
-                    workers, run.seconds, kTexts / run.seconds, one_seconds[p] / run.seconds,
-                    run.cpu_seconds / kTexts * 1e6, run.cpu_seconds / one_cpu[p], load.c_str(),
-                    run.exit_code, run.lines);
-      program.lines.push_back(line);
+  // runs[p][w]: the rounds of program p at worker count w.
+  std::vector<std::vector<std::vector<Run>>> runs(
+      programs.size(), std::vector<std::vector<Run>>(worker_counts.size()));
+  std::vector<std::vector<std::string>> loads(programs.size(),
+                                              std::vector<std::string>(worker_counts.size()));
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t w = 0; w < worker_counts.size(); ++w) {
+      for (std::size_t p = 0; p < programs.size(); ++p) {
+        Program& program = programs[p];
+        setenv("VORLEX_HOME", program.installation->root().c_str(), 1);
+        setenv("VORLEX_USER_HIVE", program.installation->Path("user.hive").c_str(), 1);
+        loads[p][w] += (round > 0 ? "/" : "") + LoadNow();
+        runs[p][w].push_back(Analyze(program.path, std::to_string(worker_counts[w]), texts));
+      }
     }
   }
+  const auto median = [](std::vector<Run> list) {
+    std::sort(list.begin(), list.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    return list[list.size() / 2];
+  };
   const std::string load_after = LoadAverage();
-  for (const Program& program : programs) {
-    std::printf("  %s\n", program.path.c_str());
+  std::printf("  (each figure the median of %d rounds)\n", rounds);
+  for (std::size_t p = 0; p < programs.size(); ++p) {
+    std::printf("  %s\n", programs[p].path.c_str());
     std::printf("    load average before: %s", load_before.c_str());
-    for (const std::string& line : program.lines) std::fputs(line.c_str(), stdout);
+    const Run one = median(runs[p][0]);
+    for (std::size_t w = 0; w < worker_counts.size(); ++w) {
+      const Run run = median(runs[p][w]);
+      std::printf("    -j %-3u %6.2f s  %7.0f texts/s  %5.2fx  CPU %5.1f us/text (%4.2fx)  "
+                  "load %s  (exit %d, %d lines)\n",
+                  worker_counts[w], run.seconds, kTexts / run.seconds, one.seconds / run.seconds,
+                  run.cpu_seconds / kTexts * 1e6, run.cpu_seconds / one.cpu_seconds,
+                  loads[p][w].c_str(), run.exit_code, run.lines);
+    }
     std::printf("    load average after:  %s", load_after.c_str());
   }
 }
@@ -234,13 +246,20 @@ int main(int argc, char** argv) {
   std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects), %u cores\n",
               kTexts, kWordsPerText, demo.c_str(), subjects.size(),
               std::max(1u, std::thread::hardware_concurrency()));
+  int rounds = 3;
   std::vector<Program> programs(1);
   programs[0].path = VORLEX_TMPL_PATH;
-  for (int i = 1; i < argc; ++i) programs.emplace_back().path = argv[i];
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      programs.emplace_back().path = argv[i];
+    }
+  }
   for (Program& program : programs) {
     if (!Install(&program, demo)) return 1;
   }
-  Measure(programs, texts);
+  Measure(programs, texts, rounds);
   // Each installation puts back the settings it found: the last made goes first.
   while (!programs.empty()) programs.pop_back();
   return 0;
