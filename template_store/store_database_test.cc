@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "template_store/test_store_sql.h"
 #include "tests/support/temp_installation.h"
 
 namespace {
@@ -36,16 +37,6 @@ std::string FileBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-void RunSql(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
-      << (message ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
 }
 
 class StoreDatabaseTest : public ::testing::Test {

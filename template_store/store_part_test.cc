@@ -10,6 +10,7 @@
 #include <string>
 
 #include "template_store/store_database.h"
+#include "template_store/test_store_sql.h"
 #include "tests/support/temp_installation.h"
 
 namespace {
@@ -44,16 +45,6 @@ StoreContent Expected(const StoreContent& whole, const std::set<std::int32_t>& w
     }
   }
   return expected;
-}
-
-void RunSql(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
-      << (message ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
 }
 
 class StorePartTest : public ::testing::Test {
