@@ -18,18 +18,26 @@ const std::uint8_t* DecodeBytes(const std::uint8_t* p, const std::uint8_t* limit
   return p + size;
 }
 
-// Counts the records of a compiled entries area; false unless they tile it
-// exactly and are no more than `entry_count`.
-bool CheckEntries(const ByteBuffer& entries, std::int32_t entry_count,
-                  std::int32_t* records_found) {
+// Counts the records of a compiled entries area and stamps each with the
+// set index, in one walk; false unless they tile it exactly and are no
+// more than `entry_count` (the stamps are then partial, and the buffer is
+// dropped).
+bool CheckAndStampEntries(ByteBuffer* entries, std::int32_t entry_count, std::uint16_t set_index,
+                          std::int32_t* records_found) {
   if (entry_count < 0) return false;
-  const std::uint8_t* p = entries.data();
-  const std::uint8_t* const limit = entries.data() + entries.size();
+  std::uint8_t* p = entries->data();
+  std::uint8_t* const limit = entries->data() + entries->size();
   std::int64_t records = 0;
   while (p != limit) {
-    KeywordEntryView entry;
-    p = DecodeKeywordEntry(p, limit, &entry);
-    if (p == nullptr || ++records > entry_count) return false;
+    if (!HasBytes(p, limit, kEntryFixedSize)) return false;
+    const std::size_t length = EntryRecordLength(p);
+    const std::uint16_t flags = EntryFlags(p);
+    if (length < MinEntryRecordLength(flags, EntryStemLength(p)) || !HasBytes(p, limit, length) ||
+        ++records > entry_count) {
+      return false;
+    }
+    StoreU16(p + kEntryFlagsOffset, static_cast<std::uint16_t>((flags & ~kEntrySetIndexMask) | set_index));
+    p += length;
   }
   *records_found = static_cast<std::int32_t>(records);
   return true;
@@ -82,7 +90,10 @@ bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary, B
   }
 
   std::int32_t records = 0;
-  if (!CheckEntries(entries, static_cast<std::int32_t>(entry_count), &records)) return false;
+  if (!CheckAndStampEntries(&entries, static_cast<std::int32_t>(entry_count), dictionary->set_index(),
+                            &records)) {
+    return false;
+  }
   if (!CheckBlocks(offsets, block_data)) return false;
   // The walk's count stands for the stored one, which may only be larger.
   // The max ending length is kept as stored, negative values too. The
@@ -95,7 +106,6 @@ bool Decode(std::span<const std::uint8_t> file, KeywordDictionary* dictionary, B
   // test) should not switch matching off.
   dictionary->Assign(std::move(entries), records, std::move(offsets), std::move(block_data),
                      static_cast<std::int32_t>(max_ending_length));
-  dictionary->StampSetIndex();
   return true;
 }
 

@@ -86,6 +86,16 @@ TEST(CompiledKeywordFileTest, ReaderReplacesTheSetIndex) {
   }
 }
 
+TEST(CompiledKeywordFileTest, ReaderStampsAnyIndexKeepingTheFlags) {
+  const ByteBuffer file = CompiledFile("x|2\r\nx y");  // own group and tail: both flags
+  for (const auto& [index, flags] : {std::pair{0x3FFF, 0xFFFF}, std::pair{1, 0xC001}}) {
+    KeywordDictionary d;
+    d.SetSetIndex(static_cast<std::uint32_t>(index));
+    ASSERT_TRUE(DecodeCompiledKeywordFile(file, &d));
+    EXPECT_EQ(EntryFlags(d.FirstEntry()), flags);
+  }
+}
+
 TEST(CompiledKeywordFileTest, EveryTruncationFails) {
   const ByteBuffer file = CompiledFile(kSource);
   for (std::size_t cut = 0; cut < file.size(); ++cut) {

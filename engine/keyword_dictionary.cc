@@ -86,14 +86,6 @@ void KeywordDictionary::Assign(ByteBuffer entries, std::int32_t entry_count,
   max_ending_length_ = max_ending_length;
 }
 
-void KeywordDictionary::StampSetIndex() {
-  for (const std::uint8_t* e = FirstEntry(); e != nullptr; e = NextEntry(e)) {
-    std::uint8_t* flags = entries_.data() + (e - entries_.data()) + kEntryFlagsOffset;
-    const std::uint16_t kept = engine_bytes::LoadU16(flags) & ~kEntrySetIndexMask;
-    engine_bytes::StoreU16(flags, static_cast<std::uint16_t>(kept | set_index_));
-  }
-}
-
 KeywordDictionary::Mark KeywordDictionary::GetMark() const {
   return {entries_.size(), entry_count_, block_offsets_.size(), block_data_.size(),
           max_ending_length_};

@@ -78,11 +78,10 @@ class KeywordDictionary {
     return !entries_.empty() && address >= begin && address - begin < entries_.size();
   }
 
-  // Takes over checked content (the compiled file reader's).
+  // Takes over checked content (the compiled file reader's, its entries
+  // stamped with the set index).
   void Assign(ByteBuffer entries, std::int32_t entry_count, std::vector<std::uint32_t> block_offsets,
               ByteBuffer block_data, std::int32_t max_ending_length);
-  // Sets bits 0..13 of every entry's flags to the set index.
-  void StampSetIndex();
 
   // What the compiler needs to undo a group that fails half-way.
   struct Mark {

@@ -100,15 +100,4 @@ TEST(KeywordDictionaryTest, ClearKeepsTheSetIndex) {
   EXPECT_EQ(d.set_index(), 7);
 }
 
-TEST(KeywordDictionaryTest, StampSetIndexKeepsTheFlags) {
-  KeywordDictionary d;
-  ASSERT_TRUE(CompileKeywordSource(&d, "x|2\r\nx y"));
-  d.SetSetIndex(0x3FFF);
-  d.StampSetIndex();
-  EXPECT_EQ(EntryFlags(d.FirstEntry()), 0xFFFF);
-  d.SetSetIndex(1);
-  d.StampSetIndex();
-  EXPECT_EQ(EntryFlags(d.FirstEntry()), 0xC001);
-}
-
 }  // namespace
