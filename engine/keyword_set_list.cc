@@ -8,8 +8,9 @@
 namespace {
 
 // Walking an entry to test its stem against a text's costs about this
-// many times less than writing it into the full matcher.
-constexpr std::uint64_t kEntriesWalkedPerEntryBuilt = 64;
+// many times less than writing it into the full matcher (engine_bench:
+// some 5 ns against 410-460 ns, at 50 and at 300 sets).
+constexpr std::uint64_t kEntriesWalkedPerEntryBuilt = 96;
 
 }  // namespace
 
