@@ -57,5 +57,6 @@ int CheckStandardOutput(int exit_code) {
 
 int main(int argc, char** argv) {
   KeepFreedMemoryForReuse();
+  BackTheHeapWithHugePages();
   return CheckStandardOutput(RunCommand(argc, argv));
 }
