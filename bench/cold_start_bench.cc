@@ -2,9 +2,10 @@
 // program is started (fork and exec) again and again on one text of about
 // 5 KB, and the median wall time from the start to its exit is printed,
 // with the demo's direction and with a direction of 50 generated keyword
-// sets of 3,000 lines each. Nothing is loaded by this process beforehand
-// that the program could profit from; the page cache is warm, as it is for
-// a user who runs the program twice.
+// sets of 3,000 lines each, the programs and cases taking turns run by run.
+// Nothing is loaded by this process beforehand that the program could
+// profit from; the page cache is warm, as it is for a user who runs the
+// program twice.
 //
 //   cold_start_bench [PROGRAM...]
 //
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,19 +69,6 @@ double RunOnce(const std::vector<std::string>& args, int* exit_code) {
   return ms;
 }
 
-Timing TimeAnalyze(const std::string& program, LONG dir_id, const std::string& file) {
-  const std::vector<std::string> args = {program, "analyze", "--dir", std::to_string(dir_id),
-                                         file};
-  Timing timing;
-  RunOnce(args, &timing.exit_code);  // the page cache is filled once
-  std::vector<double> runs;
-  for (int i = 0; i < kRuns; ++i) runs.push_back(RunOnce(args, &timing.exit_code));
-  std::sort(runs.begin(), runs.end());
-  timing.median_ms = runs[runs.size() / 2];
-  timing.min_ms = runs.front();
-  return timing;
-}
-
 // About 5 KB of the demo's English samples, one after the other.
 std::string DemoText() {
   std::vector<std::filesystem::path> samples;
@@ -109,29 +98,60 @@ void Print(const char* label, const Timing& timing) {
               timing.median_ms, timing.min_ms, timing.exit_code, kRuns);
 }
 
-// Both cases with `program`; false when an installation cannot be made.
-bool Measure(const std::string& program, const KeywordCorpus& corpus) {
-  Timing demo, generated;
-  {
-    TempInstallation installation;
-    const std::string text = installation.Path("text.txt");
-    std::ofstream(text, std::ios::binary) << DemoText();
-    if (!Install(program, " --demo --demo-source '" CHECKOUT_DEMO "'")) return false;
-    demo = TimeAnalyze(program, 1, text);
-  }
-  {
-    TempInstallation installation;
-    const std::string text = installation.Path("text.txt");
-    std::ofstream(text, std::ios::binary) << corpus.text;
-    if (!Install(program, "") || !WriteKeywordDirection(installation, corpus, kGeneratedDirId)) {
-      return false;
+// One case of one program: its installation (made by the program itself),
+// the text and the direction, and the times of its runs.
+struct Case {
+  std::string program;
+  const char* label = "";
+  std::unique_ptr<TempInstallation> installation;
+  std::string text;
+  LONG dir_id = 0;
+  std::vector<double> runs;
+  int exit_code = -1;
+};
+
+// A new case with an installation of its own (not made yet) and its text.
+Case& AddCase(std::vector<Case>* cases, const std::string& program, const char* label,
+              LONG dir_id, const std::string& text) {
+  Case& c = cases->emplace_back();
+  c.program = program;
+  c.label = label;
+  c.dir_id = dir_id;
+  c.installation = std::make_unique<TempInstallation>();
+  c.text = c.installation->Path("text.txt");
+  std::ofstream(c.text, std::ios::binary) << text;
+  return c;
+}
+
+// Both cases of `program` appended to *cases; false when an installation
+// cannot be made.
+bool Prepare(const std::string& program, const KeywordCorpus& corpus, std::vector<Case>* cases) {
+  AddCase(cases, program, "demo (data/)", 1, DemoText());
+  if (!Install(program, " --demo --demo-source '" CHECKOUT_DEMO "'")) return false;
+  const Case& generated =
+      AddCase(cases, program, "50 sets of 3,000 lines", kGeneratedDirId, corpus.text);
+  return Install(program, "") && WriteKeywordDirection(*generated.installation, corpus, kGeneratedDirId);
+}
+
+// Every case once per round, round after round, so that a change in the
+// machine's speed falls on every program alike; the first round only
+// fills the page cache.
+void Measure(std::vector<Case>& cases) {
+  for (int round = 0; round <= kRuns; ++round) {
+    for (Case& c : cases) {
+      setenv("VORLEX_HOME", c.installation->root().c_str(), 1);
+      setenv("VORLEX_USER_HIVE", c.installation->Path("user.hive").c_str(), 1);
+      const double ms = RunOnce({c.program, "analyze", "--dir", std::to_string(c.dir_id), c.text},
+                                &c.exit_code);
+      if (round > 0) c.runs.push_back(ms);
     }
-    generated = TimeAnalyze(program, kGeneratedDirId, text);
   }
-  std::printf("  %s\n", program.c_str());
-  Print("demo (data/)", demo);
-  Print("50 sets of 3,000 lines", generated);
-  return true;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    Case& c = cases[i];
+    if (i == 0 || cases[i - 1].program != c.program) std::printf("  %s\n", c.program.c_str());
+    std::sort(c.runs.begin(), c.runs.end());
+    Print(c.label, Timing{c.runs[c.runs.size() / 2], c.runs.front(), c.exit_code});
+  }
 }
 
 }  // namespace
@@ -147,8 +167,11 @@ int main(int argc, char** argv) {
               kTextBytes);
   std::vector<std::string> programs = {VORLEX_TMPL_PATH};
   programs.insert(programs.end(), argv + 1, argv + argc);
-  for (const std::string& program : programs) {
-    if (!Measure(program, corpus)) return 1;
-  }
-  return 0;
+  std::vector<Case> cases;
+  bool prepared = true;
+  for (const std::string& program : programs) prepared = prepared && Prepare(program, corpus, &cases);
+  if (prepared) Measure(cases);
+  // Each installation puts back the settings it found: the last made goes first.
+  while (!cases.empty()) cases.pop_back();
+  return prepared ? 0 : 1;
 }
