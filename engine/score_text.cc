@@ -156,16 +156,12 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
   std::array<Ahead, kRing> ahead;
   std::size_t first = 0;
   std::size_t count = 0;
-  std::size_t scan = 0;
-  while (scan < text.size() && IsWordSeparator(text[scan])) ++scan;
+  std::size_t scan = SkipWordSeparators(text, 0);
   const auto join_next = [&] {
     if (scan >= text.size()) return;
     const WordProbe probe = matcher.Probe(text.data() + scan, text.size() - scan);
     ahead[(first + count++) % kRing] = {scan, probe};
-    // The word ends at the first space or line break.
-    const std::size_t space = scan + probe.word;
-    while (scan < space && text[scan] != '\r' && text[scan] != '\n') ++scan;
-    while (scan < text.size() && IsWordSeparator(text[scan])) ++scan;
+    scan = NextWordStart(text, scan);
   };
   while (count < kSlotsAhead && scan < text.size()) join_next();
   while (count > 0) {

@@ -15,9 +15,8 @@ TextStems::TextStems(std::string_view text, std::size_t max_ending_length)
     : slots_(kInitialSlots, kFree), mask_(kInitialSlots - 1), shift_(32 - 10) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t length = text.size();
-  std::size_t position = 0;
-  while (position < length && IsWordSeparator(text[position])) ++position;
-  while (position < length) {
+  for (std::size_t position = SkipWordSeparators(text, 0); position < length;
+       position = NextWordStart(text, position)) {
     const std::uint8_t* word = bytes + position;
     const std::size_t rest = length - position;
     std::size_t ends[kMaxCandidateEnds];
@@ -33,10 +32,6 @@ TextStems::TextStems(std::string_view text, std::size_t max_ending_length)
       if (ends[c] - n <= max_ending_length) Add(KeywordHashFinish(running));
       if (n < ends[count - 1]) running = KeywordHashStep(running, word[n]);
     }
-    // The next word starts after the next space or line break.
-    const std::size_t space = position + ends[0];
-    while (position < space && !IsWordSeparator(text[position])) ++position;
-    while (position < length && IsWordSeparator(text[position])) ++position;
   }
 }
 

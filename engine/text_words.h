@@ -7,10 +7,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 constexpr std::size_t kMaxCandidateEnds = 10;
 
 inline bool IsWordSeparator(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+// The first word start at or after `position`: past any separators.
+inline std::size_t SkipWordSeparators(std::string_view text, std::size_t position) {
+  while (position < text.size() && IsWordSeparator(text[position])) ++position;
+  return position;
+}
+
+// The start of the word after the one at `position`: past the next
+// separator (a space or a line break) and any that follow it.
+inline std::size_t NextWordStart(std::string_view text, std::size_t position) {
+  while (position < text.size() && !IsWordSeparator(text[position])) ++position;
+  return SkipWordSeparators(text, position);
+}
 
 // The first space of text[from, length), or length.
 inline std::size_t NextSpace(const std::uint8_t* text, std::size_t from, std::size_t length) {

@@ -22,10 +22,6 @@ namespace {
 const std::string kFixture = CLI_DEMO_FIXTURE;
 const std::string kCheckoutDemo = CHECKOUT_DEMO;
 
-std::string Sample(const std::string& folder, const std::string& name) {
-  return ShellQuoted(kFixture + "/" + folder + "/samples/" + name);
-}
-
 class CliAnalyzeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -108,7 +104,7 @@ TEST_F(CliAnalyzeTest, JsonLineHoldsTheResultAndTheExplanation) {
   for (const char* kind : {"auto", "semi"}) {
     SCOPED_TRACE(kind);
     JsonValue line =
-        AnalyzeOne(std::string("--explain --kind ") + kind + " " + Sample("en-ru", "law.txt"));
+        AnalyzeOne(std::string("--explain --kind ") + kind + " " + FixtureSample("en-ru", "law.txt"));
     EXPECT_EQ(JsonString(line, "status"), "chosen");
     EXPECT_EQ(JsonString(line, "template"), "LAW");
     ASSERT_NE(line.Find("tied"), nullptr);
@@ -128,7 +124,7 @@ TEST_F(CliAnalyzeTest, ManyFilesComeBackInInputOrderWithASummary) {
       {"fin.txt", "FIN"}, {"law.txt", "LAW"}, {"med.txt", "MED"}, {"law.txt", "LAW"},
       {"fin.txt", "FIN"}, {"med.txt", "MED"}, {"med.txt", "MED"}, {"law.txt", "LAW"}};
   std::string files;
-  for (const auto& [name, expected] : order) files += " " + Sample("en-ru", name);
+  for (const auto& [name, expected] : order) files += " " + FixtureSample("en-ru", name);
   for (const char* jobs : {"1", "3"}) {
     SCOPED_TRACE(std::string("-j ") + jobs);
     RunResult result = RunVorlexTmpl(std::string("analyze --json -j ") + jobs + files);
@@ -152,7 +148,7 @@ TEST_F(CliAnalyzeTest, MoreWorkersThanTheSystemAllowsStillAnswerEveryFile) {
 #else
   constexpr int kFiles = 600;
   std::string files;
-  for (int i = 0; i < kFiles; ++i) files += " " + Sample("en-ru", "law.txt");
+  for (int i = 0; i < kFiles; ++i) files += " " + FixtureSample("en-ru", "law.txt");
   // 600 thread stacks do not fit into 2 GB of address space.
   RunResult result = RunCommand("ulimit -v 2000000 && " + std::string(VORLEX_TMPL_PATH) +
                                 " analyze --json -j " + std::to_string(kFiles) + files);
@@ -170,7 +166,7 @@ TEST_F(CliAnalyzeTest, MoreWorkersThanTheSystemAllowsStillAnswerEveryFile) {
 TEST_F(CliAnalyzeTest, ProgressBarOnATerminalLeavesTheResultLinesWhole) {
   if (RunCommand("command -v script").exit_code != 0) GTEST_SKIP() << "no script(1)";
   std::string files;
-  for (int i = 0; i < 5; ++i) files += " " + Sample("en-ru", "law.txt");
+  for (int i = 0; i < 5; ++i) files += " " + FixtureSample("en-ru", "law.txt");
   const std::string command = std::string(VORLEX_TMPL_PATH) + " analyze -j 2" + files;
   RunResult result = RunCommand("script -qec " + ShellQuoted(command) + " /dev/null");
   ASSERT_EQ(result.exit_code, 0) << result.output;
@@ -185,7 +181,7 @@ TEST_F(CliAnalyzeTest, ProgressBarOnATerminalLeavesTheResultLinesWhole) {
                                               : line.rfind('\r') + 1);
     if (shown.find("template LAW") == std::string::npos) continue;
     ++results;
-    EXPECT_EQ(shown.find(Sample("en-ru", "law.txt").substr(1, 20)), 0u) << shown;
+    EXPECT_EQ(shown.find(FixtureSample("en-ru", "law.txt").substr(1, 20)), 0u) << shown;
   }
   EXPECT_EQ(results, 5) << result.output;
 }
@@ -233,7 +229,7 @@ TEST_F(CliAnalyzeTest, ExitCodesAndMessages) {
   const Case cases[] = {
       {"no template", ShellQuoted(plain), 1, "no template chosen"},
       {"a default template", "--default MED " + ShellQuoted(plain), 0, "default MED"},
-      {"a missing file among good ones", Sample("en-ru", "law.txt") + " no-such-file.txt", 3,
+      {"a missing file among good ones", FixtureSample("en-ru", "law.txt") + " no-such-file.txt", 3,
        "cannot read no-such-file.txt"},
       {"an unknown direction", "--dir 9 " + ShellQuoted(plain), 3, "no direction \"9\""},
       {"an unknown kind", "--kind smart " + ShellQuoted(plain), 2, "--kind: is auto|semi, not \"smart\""},
@@ -246,8 +242,8 @@ TEST_F(CliAnalyzeTest, ExitCodesAndMessages) {
        "has a backslash"},
       {"a backslash in the path without --ansi", ShellQuoted(with_backslash), 0, "template LAW"},
       // Initialize takes no direction for the name an analyzer starts with.
-      {"an empty client name", "--client '' " + Sample("en-ru", "law.txt"), 0, "template LAW"},
-      {"a worker count attached to -j", "-j2 " + Sample("en-ru", "law.txt"), 0, "template LAW"},
+      {"an empty client name", "--client '' " + FixtureSample("en-ru", "law.txt"), 0, "template LAW"},
+      {"a worker count attached to -j", "-j2 " + FixtureSample("en-ru", "law.txt"), 0, "template LAW"},
       {"a bad worker count attached to -j", "-j0 " + ShellQuoted(plain), 2, "not in range"},
   };
   for (const Case& c : cases) {
@@ -289,7 +285,7 @@ TEST_F(CliAnalyzeTest, AStoreWithoutTemplatesOrDirectionsSaysWhatToDo) {
   for (const char* kind : {"auto", "semi"}) {
     SCOPED_TRACE(kind);
     RunResult result =
-        RunVorlexTmpl(std::string("analyze --kind ") + kind + " " + Sample("en-ru", "law.txt"));
+        RunVorlexTmpl(std::string("analyze --kind ") + kind + " " + FixtureSample("en-ru", "law.txt"));
     EXPECT_EQ(result.exit_code, 3) << result.output;
     EXPECT_NE(result.output.find("holds no templates"), std::string::npos) << result.output;
   }
@@ -301,7 +297,7 @@ TEST_F(CliAnalyzeTest, AStoreWithoutTemplatesOrDirectionsSaysWhatToDo) {
                  "{\"dir_id\":1,\"name\":\"E\",\"folder\":\"en-ru\",\"templates\":["
                  "{\"name\":\"LAW\",\"dictionaries\":[\"LAW\"],\"streams\":{}}]}]}");
   ASSERT_EQ(RunVorlexTmpl("store import " + ShellQuoted(store)).exit_code, 0);
-  RunResult no_lists = RunVorlexTmpl("analyze --kind semi " + Sample("en-ru", "law.txt"));
+  RunResult no_lists = RunVorlexTmpl("analyze --kind semi " + FixtureSample("en-ru", "law.txt"));
   EXPECT_EQ(no_lists.exit_code, 1) << no_lists.output;
   EXPECT_NE(no_lists.output.find("vorlex-tmpl keywords --dir 1"), std::string::npos)
       << no_lists.output;
@@ -317,7 +313,7 @@ TEST_F(CliAnalyzeTest, AStoreWithoutTemplatesOrDirectionsSaysWhatToDo) {
       EXPECT_EQ(JsonLines(listed.output).size(), 1u) << listed.output;
     }
   }
-  RunResult analyzed = RunVorlexTmpl("analyze " + Sample("en-ru", "law.txt"));
+  RunResult analyzed = RunVorlexTmpl("analyze " + FixtureSample("en-ru", "law.txt"));
   EXPECT_EQ(analyzed.exit_code, 3) << analyzed.output;
   EXPECT_NE(analyzed.output.find("holds no directions"), std::string::npos) << analyzed.output;
 }
@@ -353,7 +349,7 @@ TEST_F(CliAnalyzeTest, ADamagedStoreGetsTheStoresMessageWhereverTheDamageIs) {
         sqlite3_close(db);
       }
       RunResult result = RunVorlexTmpl("analyze --kind " + std::string(kind) + " --dir 1 " +
-                                       Sample("en-ru", "law.txt"));
+                                       FixtureSample("en-ru", "law.txt"));
       EXPECT_EQ(result.exit_code, 3) << result.output;
       EXPECT_NE(result.output.find("cannot read the template store " + store +
                                    ": the template store's database is damaged"),
@@ -363,7 +359,7 @@ TEST_F(CliAnalyzeTest, ADamagedStoreGetsTheStoresMessageWhereverTheDamageIs) {
           << result.output;
       WriteFileBytes(store, good);
       ASSERT_EQ(RunVorlexTmpl("analyze --kind " + std::string(kind) + " --dir 1 " +
-                              Sample("en-ru", "law.txt"))
+                              FixtureSample("en-ru", "law.txt"))
                     .exit_code,
                 0);
     }
@@ -400,7 +396,7 @@ TEST_F(CliAnalyzeTest, DamagedDataGetsAMessageNamingTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.damage(info, keywords, info_bytes);
-    RunResult result = RunVorlexTmpl("analyze " + Sample("en-ru", "law.txt"));
+    RunResult result = RunVorlexTmpl("analyze " + FixtureSample("en-ru", "law.txt"));
     EXPECT_EQ(result.exit_code, 3) << result.output;
     EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("install --demo --force"), std::string::npos) << result.output;
@@ -416,7 +412,7 @@ TEST_F(CliAnalyzeTest, AdjustRewritesTheDocument) {
                  "{\"template\":\"\",\"dictionaries\":[{\"name\":\"MED\",\"enabled\":true},"
                  "{\"name\":\"FIN\"},{\"name\":\"LAW\"}]}");
   RunResult result = RunVorlexTmpl("adjust --json --document " + ShellQuoted(document) + " " +
-                                   Sample("en-ru", "law.txt"));
+                                   FixtureSample("en-ru", "law.txt"));
   ASSERT_EQ(result.exit_code, 0) << result.output;
   JsonValue printed, written;
   std::string error;
@@ -430,7 +426,7 @@ TEST_F(CliAnalyzeTest, AdjustRewritesTheDocument) {
 
   RunResult missing =
       RunVorlexTmpl("adjust --document " + ShellQuoted(installation_.Path("no.json")) + " " +
-                    Sample("en-ru", "law.txt"));
+                    FixtureSample("en-ru", "law.txt"));
   EXPECT_EQ(missing.exit_code, 3) << missing.output;
   EXPECT_NE(missing.output.find("no.json"), std::string::npos) << missing.output;
 }

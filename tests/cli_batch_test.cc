@@ -24,10 +24,6 @@ namespace {
 const std::string kFixture = CLI_DEMO_FIXTURE;
 const std::string kCheckoutDemo = CHECKOUT_DEMO;
 
-std::string Sample(const std::string& folder, const std::string& name) {
-  return ShellQuoted(kFixture + "/" + folder + "/samples/" + name);
-}
-
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -53,8 +49,8 @@ class CliBatchTest : public ::testing::Test {
 // What a new user ran into, each row failing on the hand-made parser: the
 // exit code, and a part of standard output or of standard error.
 TEST_F(CliBatchTest, WhatANewUserTries) {
-  const std::string law = Sample("en-ru", "law.txt");
-  const std::string russian_law = Sample("ru-en", "law.txt");
+  const std::string law = FixtureSample("en-ru", "law.txt");
+  const std::string russian_law = FixtureSample("ru-en", "law.txt");
   const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY ";
   struct Row {
     const char* what;
@@ -112,7 +108,7 @@ TEST_F(CliBatchTest, WhatANewUserTries) {
 TEST_F(CliBatchTest, ErrorsAndTheSummaryGoToStandardErrorNamingTheFileOnce) {
   const std::string missing = installation_.Path("missing.txt");
   const std::string files =
-      Sample("en-ru", "law.txt") + " " + ShellQuoted(missing) + " " + Sample("en-ru", "med.txt");
+      FixtureSample("en-ru", "law.txt") + " " + ShellQuoted(missing) + " " + FixtureSample("en-ru", "med.txt");
   for (const char* format : {"text", "tsv", "jsonl"}) {
     SCOPED_TRACE(format);
     const std::string arguments = std::string("analyze --format ") + format + " " + files;
@@ -276,18 +272,18 @@ TEST_F(CliBatchTest, FoldersRecursivelyWithGlobs) {
 
 TEST_F(CliBatchTest, AdjustSaysWhatChangedAndWhenNothingDid) {
   const std::string command = "adjust --document " + ShellQuoted(document_) + " ";
-  RunResult first = RunVorlexTmplStdout(command + Sample("en-ru", "law.txt"));
+  RunResult first = RunVorlexTmplStdout(command + FixtureSample("en-ru", "law.txt"));
   EXPECT_EQ(first.exit_code, 0) << first.output;
   EXPECT_EQ(first.output, "moved LAW: 3 -> 1\nswitched on LAW\n");
   const std::string adjusted = ReadFileBytes(document_);
 
-  RunResult again = RunVorlexTmpl(command + Sample("en-ru", "law.txt"));
+  RunResult again = RunVorlexTmpl(command + FixtureSample("en-ru", "law.txt"));
   EXPECT_EQ(again.exit_code, 1) << again.output;
   EXPECT_NE(again.output.find("is unchanged"), std::string::npos) << again.output;
   EXPECT_EQ(ReadFileBytes(document_), adjusted);
 
   // The direction comes from the text: a Russian one needs no --dir.
-  RunResult russian = RunVorlexTmplStdout(command + Sample("ru-en", "law.txt"));
+  RunResult russian = RunVorlexTmplStdout(command + FixtureSample("ru-en", "law.txt"));
   EXPECT_EQ(russian.exit_code, 1) << "LAW is in front already: " << russian.output;
   WriteFileBytes(installation_.Path("german.txt"), "Der Richter und das Gericht sind da.\n");
   RunResult german = RunVorlexTmpl(command + ShellQuoted(installation_.Path("german.txt")));
@@ -305,7 +301,7 @@ TEST_F(CliBatchTest, AnalyzeUsesTheKindSetupStored) {
                  "{\"dir_id\":1,\"name\":\"E\",\"folder\":\"en-ru\",\"templates\":["
                  "{\"name\":\"LAW\",\"dictionaries\":[\"LAW\"],\"streams\":{}}]}]}");
   ASSERT_EQ(RunVorlexTmpl("store import " + ShellQuoted(store)).exit_code, 0);
-  const std::string law = Sample("en-ru", "law.txt");
+  const std::string law = FixtureSample("en-ru", "law.txt");
   EXPECT_EQ(RunVorlexTmpl("analyze " + law).exit_code, 0);
   ASSERT_EQ(WriteRegistryText(HKEY_CURRENT_USER, kAnalyzerKindKey, "vorlex-tmpl", "semi"),
             ERROR_SUCCESS);

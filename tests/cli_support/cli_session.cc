@@ -77,3 +77,7 @@ std::vector<ExpectedSample> ReadExpectedSamples(const std::string& demo,
   }
   return rows;
 }
+
+std::string FixtureSample(const std::string& folder, const std::string& name) {
+  return ShellQuoted(std::string(CLI_DEMO_FIXTURE) + "/" + folder + "/samples/" + name);
+}

@@ -19,6 +19,10 @@ RunResult RunVorlexTmplStderr(const std::string& arguments);
 // in it escaped.
 std::string ShellQuoted(const std::string& word);
 
+// The shell-quoted path of a sample text of the tests' small demo:
+// <fixture>/<folder>/samples/<name>.
+std::string FixtureSample(const std::string& folder, const std::string& name);
+
 // The JSON values of the lines of `output` that start with '{' (other lines,
 // such as messages and the summary, are skipped). A line that does not
 // parse fails the test that called this.

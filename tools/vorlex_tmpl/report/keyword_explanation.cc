@@ -94,17 +94,14 @@ std::vector<ExplainedSet> KeywordExplainer::Explain(std::string_view ansi_text) 
   const KeywordMatcher* matcher = sets_.MatcherFor(text, &text_matcher);
   if (matcher == nullptr || !ScoreText(*matcher, text, group_weights_, scores)) return {};
   MatchList list;
-  std::size_t position = 0;
-  while (position < text.size() && IsWordSeparator(text[position])) ++position;
-  while (position < text.size()) {
+  for (std::size_t position = SkipWordSeparators(text, 0); position < text.size();
+       position = NextWordStart(text, position)) {
     if (!matcher->FindMatches(text.data() + position, text.size() - position, &list)) break;
     for (const KeywordMatch& match : list.matches()) {
       if (match.set_index >= words.size()) continue;
       std::string word = Utf8FromAnsi(text.substr(position, match.length));
       if (seen[match.set_index].insert(word).second) words[match.set_index].push_back(word);
     }
-    while (position < text.size() && !IsWordSeparator(text[position])) ++position;
-    while (position < text.size() && IsWordSeparator(text[position])) ++position;
   }
   std::vector<ExplainedSet> ranked;
   for (std::size_t i = 0; i < sets_.size(); ++i) {
