@@ -30,11 +30,11 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/run_command.h"
 #include "tests/support/temp_installation.h"
+#include "tools/vorlex_tmpl/cli/usable_cores.h"
 
 namespace fs = std::filesystem;
 
@@ -189,9 +189,11 @@ bool Install(Program* program, const fs::path& demo) {
 // a change in the machine's speed between runs falls on all of them alike;
 // each figure is the median of its rounds.
 void Measure(std::vector<Program>& programs, const fs::path& texts, int rounds) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<unsigned> worker_counts = {1, 2, 4, 8};
-  if (cores != 1 && cores != 2 && cores != 4 && cores != 8) worker_counts.push_back(cores);
+  const unsigned cores = UsableCoreCount();
+  std::vector<unsigned> worker_counts;
+  for (unsigned count : {1u, 2u, 4u, 8u})
+    if (count < cores) worker_counts.push_back(count);
+  worker_counts.push_back(cores);
   const std::string load_before = LoadAverage();
   // runs[p][w]: the rounds of program p at worker count w.
   std::vector<std::vector<std::vector<Run>>> runs(
@@ -244,8 +246,7 @@ int main(int argc, char** argv) {
   const fs::path texts = scratch.Path("texts");
   WriteTexts(texts, subjects);
   std::printf("vorlex-tmpl analyze: %d texts of %d words from %s (%zu subjects), %u cores\n",
-              kTexts, kWordsPerText, demo.c_str(), subjects.size(),
-              std::max(1u, std::thread::hardware_concurrency()));
+              kTexts, kWordsPerText, demo.c_str(), subjects.size(), UsableCoreCount());
   int rounds = 3;
   std::vector<Program> programs(1);
   programs[0].path = VORLEX_TMPL_PATH;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tools/vorlex_tmpl/batch/analyzer_options.h"
@@ -19,6 +18,7 @@
 #include "tools/vorlex_tmpl/batch/input_collection.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/cli/messages.h"
+#include "tools/vorlex_tmpl/cli/usable_cores.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/data/direction_data.h"
 #include "tools/vorlex_tmpl/report/analysis_confidence.h"
@@ -79,7 +79,7 @@ struct AnalyzeOptions {
   bool explain = false;
   bool json = false;
   std::string format = "text";
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  unsigned jobs = UsableCoreCount();
   bool no_summary = false;
   InputSources sources;
   DocumentTextOptions document;

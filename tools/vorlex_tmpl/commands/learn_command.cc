@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "keyword_learning/keyword_learning.h"
@@ -19,6 +18,7 @@
 #include "platform/fs/atomic_file.h"
 #include "tools/vorlex_tmpl/cli/commands.h"
 #include "tools/vorlex_tmpl/cli/messages.h"
+#include "tools/vorlex_tmpl/cli/usable_cores.h"
 #include "tools/vorlex_tmpl/data/host_file.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +58,7 @@ struct LearnCommandOptions {
   std::string corpus, tsv, out, hand, forms;
   std::string language = "en";
   bool explain = false, force = false;
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  unsigned jobs = UsableCoreCount();
   LearningRequest request;
 };
 
