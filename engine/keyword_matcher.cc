@@ -67,6 +67,30 @@ WordProbe KeywordMatcher::Probe(const char* text, std::size_t length) const {
   return probe;
 }
 
+void KeywordMatcher::FetchTails(const char* text, WordProbe* probe) const {
+  using namespace matcher_records;
+  if (layout_ != Layout::kWholeWords) return;
+  const std::uint8_t* record = table_.LookUp(reinterpret_cast<const std::uint8_t*>(text), probe);
+  if (record == nullptr) return;
+  // The first few hits are enough: most words have one or two, and the
+  // forms of a hit start one line after the record, or far from it when an
+  // earlier word wrote them.
+  constexpr std::uint32_t kHitsFetched = 4;
+  std::uint32_t hits = 0;
+  const std::uint8_t* p = ReadCount(record, &hits);
+  for (hits = std::min(hits, kHitsFetched); hits > 0; --hits) {
+    const std::uint16_t head = engine_bytes::LoadU16(p);
+    p += kHitHeadSize;
+    if (head & kHitHasOwnGroup) p += kHitOwnGroupSize;
+    if (head & kHitHasTailForms) {
+      const std::uint8_t* forms = table_.arena() + engine_bytes::LoadU32(p);
+      __builtin_prefetch(forms);
+      __builtin_prefetch(forms + 64);
+      p += kHitTailOffsetSize;
+    }
+  }
+}
+
 bool KeywordMatcher::FindMatches(const char* text, std::size_t length, MatchList* list) const {
   return FindMatches(text, length, Probe(text, length), list);
 }
@@ -148,19 +172,21 @@ bool KeywordMatcher::MatchTailForms(const std::uint8_t* forms, std::uint16_t set
       k = engine_bytes::LoadU16(form_text);
       form_text += 2;
     }
+    std::uint32_t rest = 0;
+    const std::uint8_t* endings_start = matcher_records::ReadCount(form_text + k, &rest);
+    p = endings_start + rest;
+    if (k > length - t || !BytesEqual(form_text, text + t, k)) continue;
     std::uint32_t endings = 0;
-    p = matcher_records::ReadCount(form_text + k, &endings);
-    const bool text_matches = k <= length - t && BytesEqual(form_text, text + t, k);
+    const std::uint8_t* e = matcher_records::ReadCount(endings_start, &endings);
     const std::size_t ending_start = t + k;
-    const std::size_t ending_length =
-        text_matches ? NextSpace(text, ending_start, length) - ending_start : 0;
+    const std::size_t ending_length = NextSpace(text, ending_start, length) - ending_start;
     for (; endings > 0; --endings) {
-      const std::size_t n = *p;
-      if (text_matches && n == ending_length && BytesEqual(p + 1, text + ending_start, n) &&
+      const std::size_t n = *e;
+      if (n == ending_length && BytesEqual(e + 1, text + ending_start, n) &&
           !Report(&list->matches_, ending_start + n, set_index, group)) {
         return false;
       }
-      p += 1 + n;
+      e += 1 + n;
     }
   }
   return true;

@@ -97,10 +97,12 @@ class KeywordMatcher {
   // The look-up of a word in steps, so that a caller can have the table
   // fetch the next words while it scores this one: Probe hashes the first
   // word of text[0, length) and fetches its table slot; FetchRecord fetches
-  // the record that slot names; FindMatches with the probe then matches
-  // (the same as without it).
+  // the record that slot names; FetchTails, once that record is in, finds
+  // it and fetches the tail forms of its first hits; FindMatches with the
+  // probe then matches (the same as without it).
   WordProbe Probe(const char* text, std::size_t length) const;
   void FetchRecord(WordProbe* probe) const { table_.FetchRecord(probe); }
+  void FetchTails(const char* text, WordProbe* probe) const;
   bool FindMatches(const char* text, std::size_t length, const WordProbe& probe, MatchList* list) const;
 
   Layout layout() const { return layout_; }

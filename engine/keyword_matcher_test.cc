@@ -128,6 +128,19 @@ TEST(KeywordMatcherTest, WordsLongerThanThePrefixWindow) {
   EXPECT_EQ(f.At("q - z" + joined_ending + " x"), (std::vector<Match>{{256, 0, 3}}));
 }
 
+TEST(KeywordMatcherTest, PhrasesWhoseLastWordTakesManyEndings) {
+  // The tails of "bank": "card" and "acc" with 100 endings of three bytes,
+  // more than a short size can hold, between "card" and "note".
+  std::string variants = "{acc";
+  for (int e = 0; e < 100; ++e) variants += ",acc" + std::string{'x', static_cast<char>('a' + e / 10), static_cast<char>('a' + e % 10)};
+  Fixture f({"bank|1\r\nbank card|2\r\nbank " + variants + "}|3\r\nbank note|4"});
+  EXPECT_EQ(f.At("bank card"), (std::vector<Match>{{4, 0, 1}, {9, 0, 2}}));
+  EXPECT_EQ(f.At("bank accxjj x"), (std::vector<Match>{{4, 0, 1}, {11, 0, 3}}));
+  EXPECT_EQ(f.At("bank acc"), (std::vector<Match>{{4, 0, 1}, {8, 0, 3}}));
+  EXPECT_EQ(f.At("bank accxk"), (std::vector<Match>{{4, 0, 1}}));
+  EXPECT_EQ(f.At("bank note"), (std::vector<Match>{{4, 0, 1}, {9, 0, 4}}));
+}
+
 TEST(KeywordMatcherTest, MoreThan2048MatchesFail) {
   Fixture at_limit({RepeatedHead("x", 2048)});
   bool ok = false;

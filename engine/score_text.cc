@@ -143,12 +143,14 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
   }
   MatchList& list = *scratch;
   // The words ahead: each one's table slot is fetched when it joins, the
-  // record its slot names a few words before its turn, so that the cache
-  // misses of several words overlap.
+  // record its slot names a few words before its turn and the tail forms
+  // that record names a few words later, so that the cache misses of
+  // several words overlap.
   constexpr std::size_t kSlotsAhead = 12;
   constexpr std::size_t kRecordsAhead = 6;
+  constexpr std::size_t kTailsAhead = 3;
   constexpr std::size_t kRing = 16;
-  static_assert(kSlotsAhead < kRing && kRecordsAhead < kSlotsAhead);
+  static_assert(kSlotsAhead < kRing && kRecordsAhead < kSlotsAhead && kTailsAhead < kRecordsAhead);
   struct Ahead {
     std::size_t position;
     WordProbe probe;
@@ -166,6 +168,10 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
   while (count < kSlotsAhead && scan < text.size()) join_next();
   while (count > 0) {
     if (count > kRecordsAhead) matcher.FetchRecord(&ahead[(first + kRecordsAhead) % kRing].probe);
+    if (count > kTailsAhead) {
+      Ahead& later = ahead[(first + kTailsAhead) % kRing];
+      matcher.FetchTails(text.data() + later.position, &later.probe);
+    }
     const Ahead word = ahead[first];
     first = (first + 1) % kRing;
     --count;

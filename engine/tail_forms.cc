@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/matcher_records.h"
 #include "engine/tail_index.h"
 
 using namespace engine_bytes;
@@ -68,8 +69,9 @@ bool TailFormsWriter::Append(const std::uint8_t* index, const std::uint8_t* limi
       if (*listed > budget) return false;
       ++*count;
       const std::size_t length = prefix_length + record.text_length;
-      const std::size_t form_size = 2 + (length < 255 ? 1 : 3) + length + PackedCountSize(
-                                        static_cast<std::uint32_t>(kept_.size())) + ending_bytes;
+      const std::size_t endings_size = PackedCountSize(static_cast<std::uint32_t>(kept_.size())) + ending_bytes;
+      const std::size_t form_size = 2 + (length < 255 ? 1 : 3) + length +
+                                    PackedCountSize(static_cast<std::uint32_t>(endings_size)) + endings_size;
       const std::size_t at = out->size();
       out->resize(at + form_size);
       std::uint8_t* p = out->data() + at;
@@ -86,13 +88,8 @@ bool TailFormsWriter::Append(const std::uint8_t* index, const std::uint8_t* limi
       p += prefix_length;
       if (record.text_length != 0) std::memcpy(p, record.text, record.text_length);
       p += record.text_length;
-      if (kept_.size() <= kMaxShortPackedCount) {
-        *p++ = static_cast<std::uint8_t>(kept_.size());
-      } else {
-        *p++ = kPackedCountEscape;
-        StoreU32(p, static_cast<std::uint32_t>(kept_.size()));
-        p += 4;
-      }
+      p = matcher_records::WriteCount(p, static_cast<std::uint32_t>(endings_size));
+      p = matcher_records::WriteCount(p, static_cast<std::uint32_t>(kept_.size()));
       for (std::string_view ending : kept_) {
         *p++ = static_cast<std::uint8_t>(ending.size());
         if (!ending.empty()) std::memcpy(p, ending.data(), ending.size());

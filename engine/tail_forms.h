@@ -11,7 +11,8 @@
 // Tail forms block, in the matcher's arena:
 //   packed count r | r forms, each:
 //     i16 group | text length k: 1 byte when below 255, else 255 and a u16 |
-//     k bytes |
+//     k bytes | packed size s of the rest of the form (so that a form whose
+//     text does not follow is passed over in one step) |
 //     packed count c | c endings, each: u8 length n | n bytes
 // Forms come in the order of the tail records of their list, so the
 // matches of a text come in the order FindMatches reports them. A record

@@ -120,6 +120,7 @@ void WordTable::FetchRecord(WordProbe* probe) const {
 }
 
 const std::uint8_t* WordTable::Find(const std::uint8_t* word, const WordProbe& probe) const {
+  if (probe.looked_up) return probe.record;
   if (probe.tagged_slot == UINT32_MAX) return Find(word, probe.word, probe.hash);
   if (probe.tagged_slot >= slot_count_) return nullptr;  // the walk ended without a tag
   return WalkFrom(probe.tagged_slot, word, probe.word, Tag(probe.hash));

@@ -24,6 +24,9 @@ struct WordProbe {
   // Once FetchRecord ran: the first slot of the walk whose tag matches
   // (the slot count: none), where Find starts.
   std::uint32_t tagged_slot = UINT32_MAX;
+  // Once LookUp ran: the bytes after the word's key, or null (no record).
+  bool looked_up = false;
+  const std::uint8_t* record = nullptr;
 };
 
 // Whether a[0, n) equals b[0, n); the keys and tails compared are short,
@@ -102,8 +105,15 @@ class WordTable {
   // Fetches the arena line of the record whose tag the probe's hash has,
   // and notes its slot in the probe.
   void FetchRecord(WordProbe* probe) const;
-  // Find for the probe's word, from the slot FetchRecord noted if it ran.
+  // Find for the probe's word, from the slot FetchRecord noted if it ran,
+  // or what LookUp found if that ran.
   const std::uint8_t* Find(const std::uint8_t* word, const WordProbe& probe) const;
+  // Find for the probe's word, kept in the probe for the Find that follows.
+  const std::uint8_t* LookUp(const std::uint8_t* word, WordProbe* probe) const {
+    probe->record = Find(word, *probe);
+    probe->looked_up = true;
+    return probe->record;
+  }
 
   bool empty() const { return record_count_ == 0; }
   std::size_t slot_count() const { return slot_count_; }
