@@ -269,7 +269,9 @@ int main(int argc, char** argv) {
                          plain.Score(piece, weights, out);
                          return true;
                        },
-                       plain_scores});
+                       plain_scores,
+                       true,
+                       ""});
 #if VORLEX_BENCH_HYPERSCAN
   std::vector<std::unique_ptr<HyperscanFormScan>> scans;
   if (with_hyperscan) {
@@ -285,7 +287,7 @@ int main(int argc, char** argv) {
         std::printf("  %s: not available: %s\n", label.c_str(), scan->error().c_str());
         continue;
       }
-      Baseline b{label, nullptr, ZeroScores(sets.size())};
+      Baseline b{label, nullptr, ZeroScores(sets.size()), true, ""};
       std::size_t bounded = 0, all = 0;
       b.ok = scan->Score(normal, weights, b.scores, &bounded) && scan->ScanOnly(normal, &all);
       char note[256];

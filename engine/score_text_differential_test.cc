@@ -203,7 +203,9 @@ void ExpectSameMatches(std::span<const KeywordDictionary* const> dictionaries, s
       SCOPED_TRACE(what + "\nword start: " + std::string(rest));
       for (const KeywordMatcher* own : {&own_whole, &own_stems}) {
         ASSERT_EQ(own->FindMatches(rest.data(), rest.size(), &own_list), whole_ok);
-        if (whole_ok) ASSERT_EQ(Tuples(own_list.matches()), Tuples(whole_list.matches()));
+        if (whole_ok) {
+          ASSERT_EQ(Tuples(own_list.matches()), Tuples(whole_list.matches()));
+        }
       }
     }
     if (position > 0 && text[position - 1] != ' ') continue;
@@ -212,11 +214,15 @@ void ExpectSameMatches(std::span<const KeywordDictionary* const> dictionaries, s
     const bool stems_ok = stems.FindMatches(rest.data(), rest.size(), &stems_list);
     SCOPED_TRACE(what + "\nat: " + std::string(rest));
     ASSERT_EQ(whole_ok, stems_ok);
-    if (whole_ok) ASSERT_EQ(Tuples(whole_list.matches()), Tuples(stems_list.matches()));
+    if (whole_ok) {
+      ASSERT_EQ(Tuples(whole_list.matches()), Tuples(stems_list.matches()));
+    }
     *matched += !whole_list.matches().empty();
     if (expected != nullptr) {
       ASSERT_EQ(whole_ok, expected->FindMatches(rest, &reference));
-      if (whole_ok) ASSERT_EQ(Tuples(whole_list.matches()), Tuples(reference));
+      if (whole_ok) {
+        ASSERT_EQ(Tuples(whole_list.matches()), Tuples(reference));
+      }
     }
   }
 }

@@ -76,7 +76,9 @@ TEST_F(BatchAnalysisTest, WorkersOpenTheirAnalyzersOneAtATime) {
              });
     EXPECT_EQ(delivered, input_count);
     EXPECT_LE(most_at_once.load(), 1);
-    if (input_count == 0) EXPECT_EQ(calls.load(), 0);
+    if (input_count == 0) {
+      EXPECT_EQ(calls.load(), 0);
+    }
   }
 }
 
@@ -118,7 +120,9 @@ TEST_F(BatchAnalysisTest, SessionsOpenedAheadAndAnyNumberOfWorkers) {
                  });
         EXPECT_EQ(delivered, count);
         EXPECT_LE(open_calls.load(), static_cast<int>(workers > ahead ? workers - ahead : 0));
-        if (count == 0) EXPECT_EQ(open_calls.load(), 0);
+        if (count == 0) {
+          EXPECT_EQ(open_calls.load(), 0);
+        }
       }
     }
   }
