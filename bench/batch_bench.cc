@@ -1,6 +1,7 @@
 // vorlex-tmpl analyze over a batch: 20,000 texts of about 5 KB generated
 // from the demo's keyword vocabulary, analysed by the program with 1, 2, 4,
-// 8 and one worker per core. Prints the texts per second of each, its
+// 8 and one worker per core it may run on (taskset and a container's
+// cpuset leave fewer). Prints the texts per second of each, its
 // speed-up over one worker and the machine's load average before and after
 // (other work on the machine takes cores from the workers), and the CPU
 // time per text with its ratio to one worker's: what each worker costs
@@ -190,10 +191,8 @@ bool Install(Program* program, const fs::path& demo) {
 // each figure is the median of its rounds.
 void Measure(std::vector<Program>& programs, const fs::path& texts, int rounds) {
   const unsigned cores = UsableCoreCount();
-  std::vector<unsigned> worker_counts;
-  for (unsigned count : {1u, 2u, 4u, 8u})
-    if (count < cores) worker_counts.push_back(count);
-  worker_counts.push_back(cores);
+  std::vector<unsigned> worker_counts = {1, 2, 4, 8};
+  if (cores != 1 && cores != 2 && cores != 4 && cores != 8) worker_counts.push_back(cores);
   const std::string load_before = LoadAverage();
   // runs[p][w]: the rounds of program p at worker count w.
   std::vector<std::vector<std::vector<Run>>> runs(
