@@ -128,11 +128,12 @@ class PositionScorer {
   std::array<std::uint64_t, kMaxIndexedSets / 64> seen_{};  // sets of the position, by bit
 };
 
-}  // namespace
-
-bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
-               std::span<const std::int32_t, kGroupWeightCount> group_weights,
-               std::span<std::int32_t> scores) {
+// ScoreText's walk, with observe(position, matches) at every word start
+// that has matches.
+template <class Observe>
+bool ScoreWords(const KeywordMatcher& matcher, std::string_view text,
+                std::span<const std::int32_t, kGroupWeightCount> group_weights,
+                std::span<std::int32_t> scores, Observe&& observe) {
   std::optional<MatchList> scratch;
   std::optional<PositionScorer> scorer;
   try {
@@ -179,9 +180,25 @@ bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
     if (!matcher.FindMatches(text.data() + word.position, text.size() - word.position, word.probe, &list)) {
       return false;
     }
-    if (!list.matches().empty() && !scorer->Add(list.matches(), group_weights, scores)) return false;
+    if (list.matches().empty()) continue;
+    observe(word.position, std::span<const KeywordMatch>(list.matches()));
+    if (!scorer->Add(list.matches(), group_weights, scores)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
+               std::span<const std::int32_t, kGroupWeightCount> group_weights,
+               std::span<std::int32_t> scores) {
+  return ScoreWords(matcher, text, group_weights, scores, [](std::size_t, std::span<const KeywordMatch>) {});
+}
+
+bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
+               std::span<const std::int32_t, kGroupWeightCount> group_weights,
+               std::span<std::int32_t> scores, const MatchObserver& observe) {
+  return ScoreWords(matcher, text, group_weights, scores, observe);
 }
 
 bool ScoreText(const KeywordSetList& sets, std::string_view text,

@@ -6,7 +6,9 @@
 // start at different words count separately.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -21,6 +23,13 @@ class KeywordSetList;
 bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
                std::span<const std::int32_t, kGroupWeightCount> group_weights,
                std::span<std::int32_t> scores);
+
+// The same, handing each word start's matches (in FindMatches order) to
+// `observe` with the word's position in `text` before they are scored.
+using MatchObserver = std::function<void(std::size_t position, std::span<const KeywordMatch> matches)>;
+bool ScoreText(const KeywordMatcher& matcher, std::string_view text,
+               std::span<const std::int32_t, kGroupWeightCount> group_weights,
+               std::span<std::int32_t> scores, const MatchObserver& observe);
 
 // The same over a set list, with the matcher it gives for the text
 // (KeywordSetList::MatcherFor; a matcher that cannot be built fails).

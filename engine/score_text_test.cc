@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/keyword_source_compiler.h"
@@ -75,6 +77,32 @@ TEST(ScoreTextTest, LineBreaksSeparateWordsButNotCandidates) {
   ASSERT_TRUE(list->EnsureMatcher());
   ASSERT_TRUE(ScoreText(list->matcher(), "\r\n  bank\r\nbank \n\n bank\r", InitialGroupWeights(), scores));
   EXPECT_EQ(scores[0], 5);
+}
+
+TEST(ScoreTextTest, ObserverSeesEveryWordStartsMatchesBeforeTheyAreScored) {
+  // The observer gets each word start's matches as FindMatches reports
+  // them, at the word's position, and the scores are those of the plain walk.
+  auto list = SetListOf({"bank|1\r\nbank account|2", "bank|2\r\naccount|4"});
+  ASSERT_TRUE(list->EnsureMatcher());
+  const std::string text = NormalizeText("A bank account, no bank.", kTestDirId, kTextMode);
+  std::vector<std::int32_t> plain(2, 0), observed(2, 0);
+  ASSERT_TRUE(ScoreText(list->matcher(), text, InitialGroupWeights(), plain));
+  std::vector<std::pair<std::size_t, std::vector<std::tuple<int, int, int>>>> seen;
+  ASSERT_TRUE(ScoreText(list->matcher(), text, InitialGroupWeights(), observed,
+                        [&](std::size_t position, std::span<const KeywordMatch> matches) {
+                          auto& at = seen.emplace_back(position, std::vector<std::tuple<int, int, int>>{});
+                          for (const KeywordMatch& m : matches) at.second.emplace_back(m.length, m.set_index, m.group);
+                        }));
+  EXPECT_EQ(observed, plain);
+  std::vector<std::pair<std::size_t, std::vector<std::tuple<int, int, int>>>> expected;
+  for (std::size_t position : {text.find("bank"), text.find("account"), text.rfind("bank")}) {
+    MatchList list_at;
+    ASSERT_TRUE(list->matcher().FindMatches(text.data() + position, text.size() - position, &list_at));
+    auto& at = expected.emplace_back(position, std::vector<std::tuple<int, int, int>>{});
+    for (const KeywordMatch& m : list_at.matches()) at.second.emplace_back(m.length, m.set_index, m.group);
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(seen[0].second.size(), 3u);  // bank, bank account; bank
 }
 
 TEST(ScoreTextTest, AddsToTheBuffer) {

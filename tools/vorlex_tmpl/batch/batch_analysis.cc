@@ -85,8 +85,7 @@ BatchResult AnalyzeOne(AnalyzerSession& session, const BatchInput& input,
     result.outcome = session.AnalyzeText(text);
   }
   if (options.explainer != nullptr) {
-    result.explanation = options.explainer->Explain(text);
-    result.words = options.explainer->CountWords(text);
+    result.explanation = options.explainer->Explain(text, &result.words);
   }
   return result;
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,17 +186,24 @@ char32_t Lower(char32_t c) {
   return c;
 }
 
+// The words of a text in lower case, back to back in one string.
 struct TextWords {
   std::array<std::size_t, 3> letters{};  // by Script
-  std::vector<std::string> words;  // lower case
+  std::string lowered;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;  // offset and length in `lowered`
+
+  std::string_view Word(std::size_t i) const {
+    return std::string_view(lowered).substr(spans[i].first, spans[i].second);
+  }
 };
 
 TextWords SplitWords(std::string_view text) {
   TextWords result;
-  std::string word;
+  result.lowered.reserve(text.size());
+  std::size_t start = 0;
   auto end_word = [&] {
-    if (!word.empty()) result.words.push_back(std::move(word));
-    word.clear();
+    if (result.lowered.size() > start) result.spans.emplace_back(start, result.lowered.size() - start);
+    start = result.lowered.size();
   };
   for (std::size_t i = 0; i < text.size();) {
     const char32_t c = NextCodePoint(text, &i);
@@ -203,7 +213,7 @@ TextWords SplitWords(std::string_view text) {
       continue;
     }
     ++result.letters[static_cast<std::size_t>(script)];
-    AppendUtf8(Lower(c), &word);
+    AppendUtf8(Lower(c), &result.lowered);
   }
   end_word();
   return result;
@@ -258,8 +268,8 @@ Script DominantScript(const TextWords& words) {
 // among their common words.
 std::map<std::string, std::size_t> WordScores(const TextWords& words, Script script) {
   std::array<std::size_t, std::size(kLanguages)> counts{};
-  for (const std::string& word : words.words) {
-    const std::uint16_t languages = CommonWordLanguages(word);
+  for (std::size_t i = 0; i < words.spans.size(); ++i) {
+    const std::uint16_t languages = CommonWordLanguages(words.Word(i));
     for (std::size_t l = 0; languages != 0 && l < counts.size(); ++l)
       if ((languages >> l & 1) != 0 && kLanguages[l].script == script) ++counts[l];
   }
@@ -269,10 +279,7 @@ std::map<std::string, std::size_t> WordScores(const TextWords& words, Script scr
   return scores;
 }
 
-}  // namespace
-
-std::string DetectTextLanguage(std::string_view utf8_text) {
-  const TextWords words = SplitWords(utf8_text.substr(0, kDirectionDetectionBytes));
+std::string LanguageOfWords(const TextWords& words) {
   const Script script = DominantScript(words);
   if (script == Script::kNone) return "";
   std::string best;
@@ -286,6 +293,12 @@ std::string DetectTextLanguage(std::string_view utf8_text) {
     }
   }
   return best;
+}
+
+}  // namespace
+
+std::string DetectTextLanguage(std::string_view utf8_text) {
+  return LanguageOfWords(SplitWords(utf8_text.substr(0, kDirectionDetectionBytes)));
 }
 
 DirectionDetection DetectDirection(const StoreContent& store, std::string_view utf8_text) {
@@ -316,7 +329,7 @@ DirectionDetection DetectDirection(const StoreContent& store, std::string_view u
     detection.why_none = "no direction fits: the text has no Latin or Cyrillic letters";
     return detection;
   }
-  const std::string language = DetectTextLanguage(utf8_text);
+  const std::string language = LanguageOfWords(words);
   if (!language.empty()) {
     detection.direction = direction_of(language);
     if (detection.direction == nullptr) {

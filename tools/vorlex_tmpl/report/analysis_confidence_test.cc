@@ -57,6 +57,29 @@ TEST(AnalysisConfidenceTest, TheDefaultMinimumFollowsTheChosenSetsWordWeights) {
                    2.0 * kDefaultMinWordsPerThousand);
 }
 
+// Each set's words come once each, in the order the text has them first,
+// phrases among them, with the text's word count beside.
+TEST(AnalysisConfidenceTest, ExplanationListsEachSetsWordsOnceInTextOrder) {
+  StoreDirection direction;
+  direction.dir_id = 1;
+  direction.templates = {
+      {"LAW", {}, {{kWordsStreamName, "court|2\r\njudge|2\r\nhabeas corpus|2"}}},
+      {"MUS", {}, {{kWordsStreamName, "fugue|3"}}},
+  };
+  KeywordExplainer explainer;
+  explainer.LoadWordLists(direction);
+  std::size_t words = 0;
+  const std::vector<ExplainedSet> ranked =
+      explainer.Explain("The judge and the court. A court of habeas corpus; the judge's fugue.", &words);
+  ASSERT_EQ(ranked.size(), 2u);
+  EXPECT_EQ(ranked[0].name_tag, "LAW");
+  EXPECT_EQ(ranked[0].words, (std::vector<std::string>{"judge", "court", "habeas corpus"}));
+  EXPECT_EQ(ranked[0].weight, 5 * 5);
+  EXPECT_EQ(ranked[1].name_tag, "MUS");
+  EXPECT_EQ(ranked[1].words, (std::vector<std::string>{"fugue"}));
+  EXPECT_EQ(words, 14u);
+}
+
 TEST(AnalysisConfidenceTest, WordsArePunctuationFree) {
   EXPECT_EQ(CountTextWords("The bank , the court ! "), 4u);
   EXPECT_EQ(CountTextWords(""), 0u);

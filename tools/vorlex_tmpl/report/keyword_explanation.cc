@@ -6,7 +6,6 @@
 #include "engine/keyword_entry.h"
 #include "engine/normalize_text.h"
 #include "engine/score_text.h"
-#include "engine/text_words.h"
 #include "platform/codepage/codepage.h"
 #include "tools/vorlex_tmpl/data/demo_content.h"
 #include "tools/vorlex_tmpl/report/analysis_confidence.h"
@@ -71,10 +70,6 @@ void KeywordExplainer::LoadWordLists(const StoreDirection& direction) {
   Finish();
 }
 
-std::size_t KeywordExplainer::CountWords(std::string_view ansi_text) const {
-  return CountTextWords(NormalizeText(ansi_text, dir_id_, kTextMode));
-}
-
 double KeywordExplainer::MeanWordWeight(std::string_view name_tag) const {
   const std::ptrdiff_t index = sets_.Find(AnsiFromUtf8(name_tag));
   if (index < 0 || static_cast<std::size_t>(index) >= mean_word_weights_.size()) return 0.0;
@@ -85,24 +80,28 @@ double KeywordExplainer::MeanWordWeight(std::string_view name_tag) const {
   return mean.value;
 }
 
-std::vector<ExplainedSet> KeywordExplainer::Explain(std::string_view ansi_text) const {
+std::vector<ExplainedSet> KeywordExplainer::Explain(std::string_view ansi_text,
+                                                    std::size_t* word_count) const {
   const std::string text = NormalizeText(ansi_text, dir_id_, kTextMode);
+  if (word_count != nullptr) *word_count = CountTextWords(text);
   std::vector<std::int32_t> scores(std::max<std::size_t>(sets_.size(), 1), 0);
   std::vector<std::vector<std::string>> words(sets_.size());
-  std::vector<std::set<std::string>> seen(sets_.size());
+  // The words met so far, per set, as the text spells them.
+  std::vector<std::set<std::string, std::less<>>> seen(sets_.size());
   KeywordMatcher text_matcher;
   const KeywordMatcher* matcher = sets_.MatcherFor(text, &text_matcher);
-  if (matcher == nullptr || !ScoreText(*matcher, text, group_weights_, scores)) return {};
-  MatchList list;
-  for (std::size_t position = SkipWordSeparators(text, 0); position < text.size();
-       position = NextWordStart(text, position)) {
-    if (!matcher->FindMatches(text.data() + position, text.size() - position, &list)) break;
-    for (const KeywordMatch& match : list.matches()) {
+  const auto note_words = [&](std::size_t position, std::span<const KeywordMatch> matches) {
+    for (const KeywordMatch& match : matches) {
       if (match.set_index >= words.size()) continue;
-      std::string word = Utf8FromAnsi(text.substr(position, match.length));
-      if (seen[match.set_index].insert(word).second) words[match.set_index].push_back(word);
+      const std::string_view word = std::string_view(text).substr(position, match.length);
+      auto& set_seen = seen[match.set_index];
+      const auto at = set_seen.lower_bound(word);
+      if (at != set_seen.end() && *at == word) continue;
+      set_seen.emplace_hint(at, word);
+      words[match.set_index].push_back(Utf8FromAnsi(word));
     }
-  }
+  };
+  if (matcher == nullptr || !ScoreText(*matcher, text, group_weights_, scores, note_words)) return {};
   std::vector<ExplainedSet> ranked;
   for (std::size_t i = 0; i < sets_.size(); ++i) {
     if (scores[i] <= 0) continue;

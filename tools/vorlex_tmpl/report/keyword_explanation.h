@@ -36,10 +36,9 @@ class KeywordExplainer {
   void LoadWordLists(const StoreDirection& direction);
 
   // The sets with a weight above 0 for `ansi_text`, highest first (equal
-  // weights in set order).
-  std::vector<ExplainedSet> Explain(std::string_view ansi_text) const;
-  // The words of `ansi_text` as the engine sees them (CountTextWords).
-  std::size_t CountWords(std::string_view ansi_text) const;
+  // weights in set order); with `word_count`, the words of the text as the
+  // engine sees them (CountTextWords) in *word_count.
+  std::vector<ExplainedSet> Explain(std::string_view ansi_text, std::size_t* word_count = nullptr) const;
   // The mean weight of the words of the set named `name_tag` (UTF-8): of
   // its entries that stand alone with a group of their own, phrases not
   // counted; 0 for an unknown set or one without such entries.
