@@ -236,6 +236,7 @@ void RunBatch(std::vector<AnalyzerSession> opened, std::size_t workers, const Op
       BatchResult* result;
       try {
         result = new BatchResult(AnalyzeOne(*session, inputs[i], options));
+        if (options.finish) options.finish(*result);
       } catch (const std::exception& failure) {
         result = FailedResult(failure.what());
       }

@@ -20,13 +20,6 @@ struct BatchInput {
   std::string text;   // standard input's bytes (path empty)
 };
 
-struct BatchOptions {
-  bool raw_ansi = false;                        // texts are bytes in the ANSI code page, not UTF-8
-  const KeywordExplainer* explainer = nullptr;  // explain each text when set
-  bool progress = false;                        // draw a progress bar on standard error
-  DocumentTextOptions document;                 // how files are read (without raw_ansi)
-};
-
 struct BatchResult {
   AnalysisOutcome outcome;
   std::vector<ExplainedSet> explanation;
@@ -38,7 +31,18 @@ struct BatchResult {
   std::size_t characters = 0;
   std::vector<std::string> warnings;
   std::size_t words = 0;  // of the text analysed, counted when explained
-  AnalysisConfidence confidence;  // filled in by the caller (analysis_confidence.h)
+  AnalysisConfidence confidence;  // filled in by the caller, in BatchOptions::finish (analysis_confidence.h)
+};
+
+struct BatchOptions {
+  bool raw_ansi = false;                        // texts are bytes in the ANSI code page, not UTF-8
+  const KeywordExplainer* explainer = nullptr;  // explain each text when set
+  bool progress = false;                        // draw a progress bar on standard error
+  DocumentTextOptions document;                 // how files are read (without raw_ansi)
+  // When set, runs on the worker's thread on each result before it is
+  // handed over: what can be worked out there keeps the delivering thread
+  // free.
+  std::function<void(BatchResult&)> finish;
 };
 
 // Opens a session for one more worker (on that worker's thread); false

@@ -301,21 +301,24 @@ int RunAnalyze(const AnalyzeOptions& options) {
     }
     const std::vector<BatchInput>& group = run.inputs.size() == inputs.size() ? inputs : some;
     batch.explainer = run.explainer.get();
+    // The confidence is measured on the worker, and the explanation it
+    // comes from is dropped there unless it is printed.
+    batch.finish = [&options, kind, direction, explainer = batch.explainer](BatchResult& result) {
+      if (result.outcome.status == AnalysisStatus::kChosen) {
+        const std::string tag = ChosenSetTag(*direction, kind, result.outcome.template_name);
+        result.confidence = MeasureConfidence(result.explanation, tag, result.words);
+        result.confidence.min_density = options.min_confidence >= 0
+                                            ? options.min_confidence
+                                            : DefaultMinDensity(explainer->MeanWordWeight(tag));
+        if (result.confidence.density < result.confidence.min_density)
+          result.outcome.status = AnalysisStatus::kUncertain;
+      }
+      if (!options.explain) result.explanation = {};
+    };
     const std::size_t workers = std::min<std::size_t>(options.jobs, group.size());
     RunBatch(std::move(run.sessions), workers, SessionOpener(options, kind, *direction), group,
              batch,
              [&](std::size_t k, BatchResult& result) {
-               if (result.outcome.status == AnalysisStatus::kChosen) {
-                 const std::string tag =
-                     ChosenSetTag(*direction, kind, result.outcome.template_name);
-                 result.confidence = MeasureConfidence(result.explanation, tag, result.words);
-                 result.confidence.min_density =
-                     options.min_confidence >= 0
-                         ? options.min_confidence
-                         : DefaultMinDensity(batch.explainer->MeanWordWeight(tag));
-                 if (result.confidence.density < result.confidence.min_density)
-                   result.outcome.status = AnalysisStatus::kUncertain;
-               }
                printer.Deliver(run.inputs[k], std::move(result));
                if (batch.progress) std::fflush(stdout);
              });
