@@ -19,14 +19,23 @@
 namespace {
 
 // NextSpace from 0 for the short words of a text: 16 bytes at a time.
-std::size_t FirstSpace(const std::uint8_t* text, std::size_t length) {
+// *no_line_break tells whether the bytes before that space are known to
+// hold no line break.
+std::size_t FirstSpace(const std::uint8_t* text, std::size_t length, bool* no_line_break) {
 #if defined(__SSE2__)
   if (length >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
     const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-    if (spaces != 0) return static_cast<std::size_t>(__builtin_ctz(spaces));
+    if (spaces != 0) {
+      const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(spaces));
+      *no_line_break = (breaks & ((1u << first) - 1)) == 0;
+      return first;
+    }
   }
 #endif
+  *no_line_break = false;
   return NextSpace(text, 0, length);
 }
 
@@ -61,7 +70,7 @@ std::size_t KeywordMatcher::memory_bytes() const {
 WordProbe KeywordMatcher::Probe(const char* text, std::size_t length) const {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
   WordProbe probe;
-  probe.word = static_cast<std::uint32_t>(FirstSpace(bytes, length));
+  probe.word = static_cast<std::uint32_t>(FirstSpace(bytes, length, &probe.no_line_break));
   probe.hash = WordHash(bytes, probe.word);
   table_.FetchSlot(probe.hash);
   return probe;

@@ -164,7 +164,7 @@ bool ScoreWords(const KeywordMatcher& matcher, std::string_view text,
     if (scan >= text.size()) return;
     const WordProbe probe = matcher.Probe(text.data() + scan, text.size() - scan);
     ahead[(first + count++) % kRing] = {scan, probe};
-    scan = NextWordStart(text, scan);
+    scan = probe.no_line_break ? SkipWordSeparators(text, scan + probe.word) : NextWordStart(text, scan);
   };
   while (count < kSlotsAhead && scan < text.size()) join_next();
   while (count > 0) {
