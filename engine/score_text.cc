@@ -91,11 +91,26 @@ class PositionScorer {
     std::uint32_t next;  // the set's previous group, or kNoGroup
   };
 
-  // The usual position: no set matches twice, so every match is a group of
-  // its own and adds its weight. False, adding nothing, otherwise.
+  // The usual position: no set matches twice with one length, so every
+  // match is a group of its own and adds its weight. False, adding nothing,
+  // otherwise. A few matches are compared pair by pair; more go by a bit
+  // per set, and any set met twice takes the grouping path.
   bool AddOnePerSet(std::span<const KeywordMatch> matches,
                     std::span<const std::int32_t, kGroupWeightCount> group_weights,
                     std::span<std::int32_t> scores) {
+    constexpr std::size_t kComparedPairwise = 8;
+    if (matches.size() <= kComparedPairwise) {
+      for (std::size_t k = 0; k < matches.size(); ++k) {
+        if (matches[k].set_index >= first_group_.size()) return false;
+        for (std::size_t j = 0; j < k; ++j) {
+          if (matches[j].set_index == matches[k].set_index && matches[j].length == matches[k].length) {
+            return false;
+          }
+        }
+      }
+      AddEach(matches, group_weights, scores);
+      return true;
+    }
     bool once = true;
     std::size_t k = 0;
     for (; k < matches.size(); ++k) {
@@ -108,12 +123,17 @@ class PositionScorer {
     }
     for (std::size_t i = 0; i < k; ++i) seen_[matches[i].set_index / 64] = 0;
     if (!once) return false;
+    AddEach(matches, group_weights, scores);
+    return true;
+  }
+  static void AddEach(std::span<const KeywordMatch> matches,
+                      std::span<const std::int32_t, kGroupWeightCount> group_weights,
+                      std::span<std::int32_t> scores) {
     for (const KeywordMatch& m : matches) {
       std::int32_t& score = scores[m.set_index];
       score = static_cast<std::int32_t>(static_cast<std::uint32_t>(score) +
                                         static_cast<std::uint32_t>(GroupWeight(group_weights, m.group)));
     }
-    return true;
   }
   bool Seen(std::uint16_t set) const { return (seen_[set / 64] >> (set % 64)) & 1u; }
 
