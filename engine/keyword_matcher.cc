@@ -173,6 +173,10 @@ bool KeywordMatcher::MatchTailForms(const std::uint8_t* forms, std::uint16_t set
   if (t > length) return true;
   std::uint32_t count = 0;
   const std::uint8_t* p = matcher_records::ReadCount(forms, &count);
+  if (count == 0) return true;
+  // Most words after a head start no form's text.
+  if (t < length && (engine_bytes::LoadU32(p) & TailFormsMaskBit(text[t])) == 0) return true;
+  p += kTailFormsMaskSize;
   for (; count > 0; --count) {
     const std::int16_t group = engine_bytes::LoadI16(p);
     std::size_t k = p[2];

@@ -130,15 +130,20 @@ TEST(KeywordMatcherTest, WordsLongerThanThePrefixWindow) {
 
 TEST(KeywordMatcherTest, PhrasesWhoseLastWordTakesManyEndings) {
   // The tails of "bank": "card" and "acc" with 100 endings of three bytes,
-  // more than a short size can hold, between "card" and "note".
+  // more than a short size can hold, between "card" and "note"; "loan" and
+  // "credit" share no stem, so their form's text is empty.
   std::string variants = "{acc";
   for (int e = 0; e < 100; ++e) variants += ",acc" + std::string{'x', static_cast<char>('a' + e / 10), static_cast<char>('a' + e % 10)};
-  Fixture f({"bank|1\r\nbank card|2\r\nbank " + variants + "}|3\r\nbank note|4"});
+  Fixture f({"bank|1\r\nbank card|2\r\nbank " + variants + "}|3\r\nbank note|4\r\nbank {loan,credit}|5"});
   EXPECT_EQ(f.At("bank card"), (std::vector<Match>{{4, 0, 1}, {9, 0, 2}}));
   EXPECT_EQ(f.At("bank accxjj x"), (std::vector<Match>{{4, 0, 1}, {11, 0, 3}}));
   EXPECT_EQ(f.At("bank acc"), (std::vector<Match>{{4, 0, 1}, {8, 0, 3}}));
   EXPECT_EQ(f.At("bank accxk"), (std::vector<Match>{{4, 0, 1}}));
   EXPECT_EQ(f.At("bank note"), (std::vector<Match>{{4, 0, 1}, {9, 0, 4}}));
+  EXPECT_EQ(f.At("bank credit"), (std::vector<Match>{{4, 0, 1}, {11, 0, 5}}));
+  EXPECT_EQ(f.At("bank loan ."), (std::vector<Match>{{4, 0, 1}, {9, 0, 5}}));
+  // 'a' and '!' share a bit of the first-byte mask, and nothing follows.
+  EXPECT_EQ(f.At("bank !cc"), (std::vector<Match>{{4, 0, 1}}));
 }
 
 TEST(KeywordMatcherTest, MoreThan2048MatchesFail) {

@@ -45,6 +45,9 @@ void CandidatePrefixes(const std::uint8_t* index, const std::uint8_t* limit,
 bool TailFormsWriter::Append(const std::uint8_t* index, const std::uint8_t* limit, AcceptedEndings* endings,
                              std::size_t budget, ScratchBytes* out, std::uint32_t* count, std::size_t* listed) {
   *count = 0;
+  const std::size_t mask_at = out->size();
+  out->resize(mask_at + kTailFormsMaskSize);
+  std::uint32_t mask = 0;
   CandidatePrefixes(index, limit, &prefixes_);
   for (std::string_view prefix : prefixes_) {
     const std::uint8_t* list = nullptr;
@@ -69,6 +72,12 @@ bool TailFormsWriter::Append(const std::uint8_t* index, const std::uint8_t* limi
       if (*listed > budget) return false;
       ++*count;
       const std::size_t length = prefix_length + record.text_length;
+      if (length == 0) {
+        mask = ~std::uint32_t{0};
+      } else {
+        const std::uint8_t first = prefix_length != 0 ? static_cast<std::uint8_t>(prefix[0]) : record.text[0];
+        mask |= TailFormsMaskBit(first);
+      }
       const std::size_t endings_size = PackedCountSize(static_cast<std::uint32_t>(kept_.size())) + ending_bytes;
       const std::size_t form_size = 2 + (length < 255 ? 1 : 3) + length +
                                     PackedCountSize(static_cast<std::uint32_t>(endings_size)) + endings_size;
@@ -96,6 +105,11 @@ bool TailFormsWriter::Append(const std::uint8_t* index, const std::uint8_t* limi
         p += ending.size();
       }
     }
+  }
+  if (*count == 0) {
+    out->resize(mask_at);
+  } else {
+    StoreU32(out->data() + mask_at, mask);
   }
   return true;
 }

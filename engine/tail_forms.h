@@ -9,7 +9,9 @@
 // record text) follows and the rest of the word is one of its endings.
 //
 // Tail forms block, in the matcher's arena:
-//   packed count r | r forms, each:
+//   packed count r | when r > 0: u32 mask of the forms' first text bytes
+//   (TailFormsMaskBit; every bit when a form's text is empty) |
+//   r forms, each:
 //     i16 group | text length k: 1 byte when below 255, else 255 and a u16 |
 //     k bytes | packed size s of the rest of the form (so that a form whose
 //     text does not follow is passed over in one step) |
@@ -29,6 +31,9 @@
 #include "engine/byte_coding.h"
 #include "engine/scratch_memory.h"
 
+
+constexpr std::size_t kTailFormsMaskSize = 4;
+inline std::uint32_t TailFormsMaskBit(std::uint8_t byte) { return std::uint32_t{1} << (byte & 31); }
 
 // Writes the tail forms of entries one after another; keeps its scratch
 // between calls, so that the entries of a build cost no allocations.
