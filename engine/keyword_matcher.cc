@@ -81,9 +81,9 @@ void KeywordMatcher::FetchTails(const char* text, WordProbe* probe) const {
   if (layout_ != Layout::kWholeWords) return;
   const std::uint8_t* record = table_.LookUp(reinterpret_cast<const std::uint8_t*>(text), probe);
   if (record == nullptr) return;
-  // The first few hits are enough: most words have one or two, and the
-  // forms of a hit start one line after the record, or far from it when an
-  // earlier word wrote them.
+  // Only the first few hits' forms are fetched: most words have one or two
+  // hits. A hit's forms lie just after this record when it was the first
+  // to name them, elsewhere in the arena when an earlier record was.
   constexpr std::uint32_t kHitsFetched = 4;
   std::uint32_t hits = 0;
   const std::uint8_t* p = ReadCount(record, &hits);

@@ -21,7 +21,8 @@
 struct WordProbe {
   std::uint64_t hash = 0;
   std::uint32_t word = 0;  // its length: the bytes before the first space
-  // Known to hold no line break: the next word then starts after its space.
+  // The word is known to hold no line break (the probe saw every byte up to
+  // its space): the next word starts after that space.
   bool no_line_break = false;
   // Once FetchRecord ran: the first slot of the walk whose tag matches
   // (the slot count: none), where Find starts.
